@@ -1,0 +1,11 @@
+// Recording fake of the shell for core tests: every seam call is logged as one line of text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fake_seam {
+// Lines of the calls made since the last reset, e.g. "FatalErrorBox NewPtr: Allocation Size Exceeded".
+extern std::vector<std::string> calls;
+void reset();
+}  // namespace fake_seam
