@@ -9,3 +9,13 @@
 // --- Fatal errors -----------------------------------------------------------------------------
 // System-modal error box (text, caption) shown before the program exits at once.
 void SeamFatalErrorBox(const char* text, const char* caption);
+
+// --- Cursor ---------------------------------------------------------------------------------------
+// Shows the wait cursor (on) or restores the previous cursor (off), around a busy wait.
+void SeamWaitCursor(bool on);
+
+// --- Selection and menus ----------------------------------------------------------------------------
+// Redraws the mini report for the current selection (no device context).
+void SeamNewMiniReport();
+// Brings the menus up to date after the selection changed.
+void SeamFixTheMenu();
