@@ -19,3 +19,14 @@ void SeamWaitCursor(bool on);
 void SeamNewMiniReport();
 // Brings the menus up to date after the selection changed.
 void SeamFixTheMenu();
+
+// --- Simulation update --------------------------------------------------------------------------
+// The window the player works in (3 = the Group window); the detection phase refreshes the
+// mini report of an active air group when it is the Group window.
+int SeamActiveWindow();
+// Erases the command bar's time readout so that it shows the requested time factor.
+void SeamInvalidateTimeReadout();
+// Repaints the Group window's frame, which shows the game clock.
+void SeamRepaintGroupFrame();
+// Redraws the map windows that changed during the passes of an update.
+void SeamNewScreen();

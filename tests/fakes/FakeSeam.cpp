@@ -4,7 +4,11 @@
 
 namespace fake_seam {
 std::vector<std::string> calls;
-void reset() { calls.clear(); }
+int active_window = 0;
+void reset() {
+  calls.clear();
+  active_window = 0;
+}
 }  // namespace fake_seam
 
 void SeamFatalErrorBox(const char* text, const char* caption) {
@@ -14,3 +18,7 @@ void SeamFatalErrorBox(const char* text, const char* caption) {
 void SeamWaitCursor(bool on) { fake_seam::calls.push_back(on ? "WaitCursor on" : "WaitCursor off"); }
 void SeamNewMiniReport() { fake_seam::calls.push_back("NewMiniReport"); }
 void SeamFixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
+int SeamActiveWindow() { return fake_seam::active_window; }
+void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
+void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
+void SeamNewScreen() { fake_seam::calls.push_back("NewScreen"); }

@@ -1,0 +1,4 @@
+#include "combat/Effect1.h"
+
+void eff103() {}
+void eff104() {}

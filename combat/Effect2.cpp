@@ -1,0 +1,3 @@
+#include "combat/Effect2.h"
+
+void ResetAllUnitSearchRanges() {}

@@ -1,0 +1,4 @@
+#include "combat/Effect4.h"
+
+void eff102() {}
+void eff100() {}

@@ -1,0 +1,3 @@
+#include "combat/Search.h"
+
+int16_t Search() { return 0; }

@@ -1,0 +1,4 @@
+#include "sim/Plane.h"
+
+void eff107() {}
+void eff108() {}

@@ -1,0 +1,3 @@
+#include "sim/Staff.h"
+
+void CheckGroupStaff() {}

@@ -1,0 +1,4 @@
+// Staff warnings.
+#pragma once
+
+void CheckGroupStaff();  // phase 20

@@ -1,0 +1,3 @@
+#include "sim/Victory.h"
+
+void CheckVictory() {}

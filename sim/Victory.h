@@ -1,0 +1,4 @@
+// Victory conditions and the end of a game.
+#pragma once
+
+void CheckVictory();  // phase 19

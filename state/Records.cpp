@@ -1,0 +1,586 @@
+#include "state/Records.h"
+
+#include <cstring>
+#include <new>
+
+#include "combat/Effect2.h"
+#include "sim/Command.h"
+#include "sim/Seam.h"
+#include "state/Newasm.h"
+#include "state/Trig.h"
+#include "state/Memfs.h"
+
+MasterListHeads Bhead;
+SeavaneEvent* SeavaneEventHead = nullptr;
+SeavaneEvent* RunningSeavaneEvent = nullptr;
+bool RunningSeavaneEventRemoved = false;
+Group* ActGroupPtr = nullptr;
+Unit* ActUnitPtr = nullptr;
+NewContact* NewContactList = nullptr;
+uint8_t MaxSearchAltBand = 0;
+bool InLoadGame = false;
+uint16_t current_id_friendly = 0;
+uint16_t current_id_enemy = 0;
+uint16_t current_id_other = 0;
+
+namespace {
+
+uint32_t gEventSerial = 0;
+
+// A record from NewRecordPtr (or NewPtr for records nobody keeps a reference to) with the
+// defaults of its struct.
+template <typename T>
+T* NewRecord(bool quarantined = true) {
+  void* block = quarantined ? NewRecordPtr(sizeof(T)) : NewPtr(sizeof(T));
+  if (!block) return nullptr;
+  return new (block) T{};
+}
+
+// Stable insertion by Lat: after every record with an equal key.
+template <typename T>
+void InsertByLat(T*& first, T*& last, T* rec) {
+  if (!first) {
+    rec->Prev = rec->Next = nullptr;
+    first = last = rec;
+    return;
+  }
+  if (rec->Lat < first->Lat) {
+    rec->Prev = nullptr;
+    rec->Next = first;
+    first->Prev = rec;
+    first = rec;
+    return;
+  }
+  T* at = first;
+  while (at->Next && at->Next->Lat <= rec->Lat) at = at->Next;
+  rec->Prev = at;
+  rec->Next = at->Next;
+  if (at->Next)
+    at->Next->Prev = rec;
+  else
+    last = rec;
+  at->Next = rec;
+}
+
+// One stable insertion-sort pass: each record moves back past the records whose key is
+// strictly greater than its own.
+template <typename T>
+void ReSortByLat(T*& first, T*& last) {
+  T* rec = first ? first->Next : nullptr;
+  while (rec) {
+    T* next = rec->Next;
+    T* passed = nullptr;
+    for (T* w = rec->Prev; w && rec->Lat < w->Lat; w = w->Prev) passed = w;
+    if (passed) {
+      rec->Prev->Next = rec->Next;
+      if (rec->Next)
+        rec->Next->Prev = rec->Prev;
+      else
+        last = rec->Prev;
+      rec->Prev = passed->Prev;
+      rec->Next = passed;
+      if (passed->Prev)
+        passed->Prev->Next = rec;
+      else
+        first = rec;
+      passed->Prev = rec;
+    }
+    rec = next;
+  }
+}
+
+// Unlinks a record from a master list when it is on it.
+template <typename T>
+void UnlinkFromList(T*& first, T*& last, T* rec) {
+  if (!rec->Prev && first != rec) return;
+  if (rec->Prev)
+    rec->Prev->Next = rec->Next;
+  else
+    first = rec->Next;
+  if (rec->Next)
+    rec->Next->Prev = rec->Prev;
+  else if (last == rec)
+    last = rec->Prev;
+}
+
+// Frees an event's payload and record; the running event is only marked removed, and the
+// dispatcher frees it with its payload when its handler returns.
+void DisposeEvent(SeavaneEvent* event) {
+  if (event == RunningSeavaneEvent) {
+    RunningSeavaneEventRemoved = true;
+    return;
+  }
+  DisposPtr(event->Data);
+  event->Data = nullptr;
+  event->DataLen = 0;
+  DisposPtr(event);
+}
+
+// Removes from the timed queue every event that match() accepts, keeping the others in order.
+template <typename Match>
+void DeleteQueuedEvents(Match match) {
+  SeavaneEvent** link = &SeavaneEventHead;
+  while (*link) {
+    SeavaneEvent* event = *link;
+    if (match(event)) {
+      *link = event->Next;
+      event->Next = nullptr;
+      DisposeEvent(event);
+    } else {
+      link = &event->Next;
+    }
+  }
+}
+
+// Frees a list of records chained through Next.
+template <typename T>
+void FreeChain(T* first) {
+  while (first) {
+    T* next = first->Next;
+    DisposPtr(first);
+    first = next;
+  }
+}
+
+bool TypeMatches(const SeavaneEvent* event, uint8_t type) {
+  return type == 255 || (event->Flags & 0x3F) == type;
+}
+
+bool IsBaseLetter(char type) { return type == 'b' || type == 'a' || type == 'p' || type == 'c'; }
+
+bool GroupHoldsNumber(const Group* group, int number) {
+  for (const Unit* u = group->Units; u; u = u->GroupNext)
+    if (u->Number == number) return true;
+  return false;
+}
+
+bool IdPairInUse(char first, char second) {
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g->Id[0] == first && g->Id[1] == second) return true;
+  return false;
+}
+
+// Every reference that other records hold to a unit about to be freed.
+void ClearReferencesTo(const Unit* unit) {
+  for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+    if (u == unit) continue;
+    if (u->Air && u->Air->Home == unit) u->Air->Home = nullptr;
+    if (MissileRec* m = u->Missile) {
+      if (m->Target == unit) m->Target = nullptr;
+      if (m->Launcher == unit) {
+        m->Launcher = nullptr;
+        m->LauncherMount = nullptr;
+      }
+    }
+  }
+}
+
+// A weapon's launcher mount gets back the rounds and guidance channels its salvo holds.
+void ReleaseLauncherMount(const MissileRec* m) {
+  if (!m->Launcher || !m->LauncherMount) return;
+  if (!IsValidPtr(m->Launcher) || !IsValidPtr(m->LauncherMount)) return;
+  MntRec* mount = m->LauncherMount;
+  const int32_t fired = static_cast<int32_t>(mount->Fired) - static_cast<int8_t>(m->Salvo);
+  mount->Fired = static_cast<int16_t>(fired < 0 ? 0 : fired);
+  const int32_t channels = static_cast<int32_t>(mount->Channels) - static_cast<int8_t>(m->Targets);
+  mount->Channels = static_cast<int8_t>(channels < 0 ? 0 : channels);
+}
+
+}  // namespace
+
+// --- Constructors ------------------------------------------------------------------------------------
+
+Unit* alloc_Unit() { return NewRecord<Unit>(); }
+Group* alloc_Group() { return NewRecord<Group>(); }
+PlaneRec* alloc_PlaneRec() { return NewRecord<PlaneRec>(); }
+AirRec* alloc_AirRec() { return NewRecord<AirRec>(); }
+URegion* alloc_URegion() { return NewRecord<URegion>(); }
+SpecialRegion* alloc_SpecialRegion() { return NewRecord<SpecialRegion>(); }
+MntRec* alloc_MntRec() { return NewRecord<MntRec>(); }
+MagRec* alloc_MagRec() { return NewRecord<MagRec>(); }
+MissileRec* alloc_MissileRec() { return NewRecord<MissileRec>(); }
+NewContact* alloc_NewContact() { return NewRecord<NewContact>(false); }
+
+PathRec* alloc_PathRec(PathRec** head) {
+  PathRec* point = NewRecord<PathRec>();
+  if (!point || !head) return point;
+  if (!*head) {
+    *head = point;
+    return point;
+  }
+  PathRec* tail = *head;
+  while (tail->Next) tail = tail->Next;
+  tail->Next = point;
+  point->Prev = tail;
+  return point;
+}
+
+SeavaneEvent* alloc_SeavaneEvent(PathRec* point) {
+  SeavaneEvent* event = NewRecord<SeavaneEvent>(false);
+  if (!event) return nullptr;
+  event->Serial = ++gEventSerial;
+  if (point) {
+    SeavaneEvent** link = &point->Events;
+    while (*link) link = &(*link)->Next;
+    *link = event;
+  }
+  return event;
+}
+
+void set_SeavaneEvent_data(SeavaneEvent* event, uint8_t* data) {
+  if (!event) return;
+  if (event->Data != data) DisposPtr(event->Data);
+  event->Data = data;
+  event->DataLen = GetPtrSize(data);
+}
+
+// --- List operations ---------------------------------------------------------------------------------
+
+void add_group_to_list(Group* group) {
+  if (group) InsertByLat(Bhead.FirstGroup, Bhead.LastGroup, group);
+}
+
+void add_unit_to_list(Unit* unit) {
+  if (unit) InsertByLat(Bhead.FirstUnit, Bhead.LastUnit, unit);
+}
+
+bool add_unit_to_group(Unit* unit, Group* group) {
+  if (!unit || !group) return false;
+  int number = 0;
+  Unit* last = group->Units;
+  if (last) {
+    while (last->GroupNext) last = last->GroupNext;
+    number = last->Number + 1;
+    if (number > 99 || GroupHoldsNumber(group, number)) {
+      number = 0;
+      while (number < 100 && GroupHoldsNumber(group, number)) ++number;
+      // Only 100 numbers exist: a full group takes no further unit.
+      if (number == 100) return false;
+    }
+  }
+  unit->Group = group;
+  if (!InLoadGame) {
+    group->UnitCount = static_cast<uint16_t>(group->UnitCount + 1);
+    group->UnitCountStart = static_cast<uint16_t>(group->UnitCountStart + 1);
+  }
+  unit->Number = static_cast<uint8_t>(number);
+  unit->GroupNext = nullptr;
+  unit->GroupPrev = last;
+  if (last)
+    last->GroupNext = unit;
+  else
+    group->Units = unit;
+  return true;
+}
+
+void add_plane_to_unit(PlaneRec* plane, Unit* unit) {
+  if (!plane || !unit) return;
+  plane->Next = nullptr;
+  PlaneRec** link = &unit->Planes;
+  while (*link) link = &(*link)->Next;
+  *link = plane;
+}
+
+void re_sort_unit_list() { ReSortByLat(Bhead.FirstUnit, Bhead.LastUnit); }
+void re_sort_group_list() { ReSortByLat(Bhead.FirstGroup, Bhead.LastGroup); }
+
+// --- Destructors -------------------------------------------------------------------------------------
+
+void free_Unit(Unit* unit) {
+  if (!IsValidPtr(unit)) return;
+  Group* group = IsValidPtr(unit->Group) ? unit->Group : nullptr;
+
+  // 1-2. Leave the group; its last unit takes the group with it.
+  if (group) {
+    if (group->UnitCount > 0) group->UnitCount = static_cast<uint16_t>(group->UnitCount - 1);
+    if (unit->GroupPrev) unit->GroupPrev->GroupNext = unit->GroupNext;
+    if (unit->GroupNext) unit->GroupNext->GroupPrev = unit->GroupPrev;
+    if (group->Units == unit) {
+      if (unit->GroupNext) {
+        group->Units = unit->GroupNext;
+      } else {
+        group->Units = nullptr;
+        free_Group(group);
+        unit->Group = nullptr;
+        group = nullptr;
+      }
+    }
+  }
+  unit->GroupPrev = unit->GroupNext = nullptr;
+
+  // 3. Leave the master list.
+  UnlinkFromList(Bhead.FirstUnit, Bhead.LastUnit, unit);
+
+  // 4-5. Selection and search ranges.
+  if (ActUnitPtr == unit) {
+    ActUnitPtr = nullptr;
+    SeamNewMiniReport();
+  }
+  if (unit->Band >= 8 && unit->Band == MaxSearchAltBand) ResetAllUnitSearchRanges();
+
+  // 6. Its queued events (with the group gone, they went with it).
+  if (group) del_Unit_effects(unit, 255);
+
+  // 7. What hangs on it.
+  del_MntRec_list(unit->Mounts);
+  unit->Mounts = nullptr;
+  del_MagRec_list(unit->Mags);
+  unit->Mags = nullptr;
+  free_AirRec(unit->Air);
+  unit->Air = nullptr;
+  del_PlaneRec_list(unit->Planes);
+  unit->Planes = nullptr;
+  free_URegion(unit->Region);
+  unit->Region = nullptr;
+
+  // 8. A weapon in flight gives its launcher mount back what its salvo holds; every other
+  // record that names this unit (launcher, target, home base) forgets it.
+  if (unit->Missile) {
+    ReleaseLauncherMount(unit->Missile);
+    free_MissileRec(unit->Missile);
+    unit->Missile = nullptr;
+  }
+  ClearReferencesTo(unit);
+
+  // 9. New contacts of this sweep that name it.
+  for (NewContact** link = &NewContactList; *link;) {
+    NewContact* c = *link;
+    if (c->Target == unit || c->Detector == unit) {
+      *link = c->Next;
+      DisposPtr(c);
+    } else {
+      link = &c->Next;
+    }
+  }
+
+  // 10. The record, then the group it left is re-centred.
+  unit->Prev = unit->Next = nullptr;
+  DisposPtr(unit);
+  if (group) ResetGroupCenter(group);
+}
+
+void free_Group(Group* group) {
+  if (!IsValidPtr(group)) return;
+  if (StartGroup == group) StartGroup = group->Next;
+  if (EndGroup == group) EndGroup = group->Next;
+  UnlinkFromList(Bhead.FirstGroup, Bhead.LastGroup, group);
+  if (ActGroupPtr == group) {
+    ActGroupPtr = nullptr;
+    SeamFixTheMenu();
+  }
+  free_URegion(group->Region);
+  group->Region = nullptr;
+  del_PathRec_list(group->Path);
+  group->Path = nullptr;
+  del_Group_effects(group, 255);
+  group->Prev = group->Next = nullptr;
+  DisposPtr(group);
+}
+
+void free_PlaneRec(PlaneRec** head, PlaneRec* plane) {
+  if (!head || !plane) return;
+  for (PlaneRec** link = head; *link; link = &(*link)->Next) {
+    if (*link == plane) {
+      *link = plane->Next;
+      DisposPtr(plane);
+      return;
+    }
+  }
+}
+
+void free_AirRec(AirRec* air) { DisposPtr(air); }
+void free_URegion(URegion* region) { DisposPtr(region); }
+void free_MissileRec(MissileRec* missile) { DisposPtr(missile); }
+
+void free_SeavaneEvent(SeavaneEvent** head, SeavaneEvent* event) {
+  if (!head || !event) return;
+  for (SeavaneEvent** link = head; *link; link = &(*link)->Next) {
+    if (*link == event) {
+      *link = event->Next;
+      event->Next = nullptr;
+      DisposeEvent(event);
+      return;
+    }
+  }
+}
+
+void del_PlaneRec_list(PlaneRec* first) { FreeChain(first); }
+void del_MntRec_list(MntRec* first) { FreeChain(first); }
+void del_MagRec_list(MagRec* first) { FreeChain(first); }
+
+void del_PathRec_list(PathRec* first) {
+  while (first) {
+    PathRec* next = first->Next;
+    del_SeavaneEvent_list(first->Events);
+    first->Events = nullptr;
+    DisposPtr(first);
+    first = next;
+  }
+}
+
+void del_SeavaneEvent_list(SeavaneEvent* first) {
+  while (first) {
+    SeavaneEvent* next = first->Next;
+    first->Next = nullptr;
+    DisposeEvent(first);
+    first = next;
+  }
+}
+
+void del_Group_effects(Group* group, uint8_t type) {
+  if (!group) return;
+  DeleteQueuedEvents([&](const SeavaneEvent* e) { return e->Group == group && TypeMatches(e, type); });
+}
+
+void del_Unit_effects(Unit* unit, uint8_t type) {
+  if (!unit || !unit->Group) return;
+  const Group* group = unit->Group;
+  const uint8_t number = unit->Number;
+  DeleteQueuedEvents([&](const SeavaneEvent* e) {
+    return e->Group == group && e->Unit == number && TypeMatches(e, type);
+  });
+}
+
+void free_TargetedMissiles(Unit* target, Unit* skip) {
+  if (!target) return;
+  for (Group* g = Bhead.FirstGroup; g;) {
+    Group* nextGroup = g->Next;
+    if (g->Type == 'M' || g->Type == 'T') {
+      for (Unit* u = g->Units; u;) {
+        Unit* nextUnit = u->GroupNext;
+        if (u != skip && u->Missile && u->Missile->Target == target) {
+          if (u->Type != 'T' && u->AirState >= 8) {
+            free_Unit(u);
+          } else {
+            u->Missile->Seeker = u->Type == 'T' ? 5 : 2;
+            u->Missile->Target = nullptr;
+          }
+        }
+        u = IsValidPtr(nextUnit) ? nextUnit : nullptr;
+      }
+    }
+    // Freeing a weapon frees at most its own group, never the next one.
+    g = IsValidPtr(nextGroup) ? nextGroup : nullptr;
+  }
+}
+
+// --- Lookups and queries -----------------------------------------------------------------------------
+
+Group* IdtoGroupPtr(const char* id) {
+  if (!id) return nullptr;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g->Id[0] == id[0] && g->Id[1] == id[1]) return g;
+  return nullptr;
+}
+
+Unit* IdtoUnitPtr(Group* group, uint8_t number) {
+  if (!group || number == 255 || !IsValidGroup(group)) return nullptr;
+  for (Unit* u = group->Units; u; u = u->GroupNext)
+    if (u->Number == number) return u;
+  return nullptr;
+}
+
+int16_t IsValidGroup(const Group* group) {
+  if (!group) return 0;
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g == group) return 1;
+  return 0;
+}
+
+bool is_sinking(const Unit* unit) { return unit && unit->Damage >= unit->DamagePoints; }
+
+void get_maxspeed_group(Group* group) {
+  if (!group) return;
+  const Unit* u = group->Units;
+  int16_t slowest = u ? u->MaxSpeed : 0;
+  for (; u; u = u->GroupNext)
+    if (u->MaxSpeed < slowest) slowest = u->MaxSpeed;
+  group->MaxSpeed = slowest;
+}
+
+bool assign_group_id(Group* group) {
+  if (!group) {
+    current_id_friendly = current_id_enemy = current_id_other = 0;
+    return true;
+  }
+  std::memset(group->Id, 0, sizeof group->Id);
+  if (group->Side == 0) {
+    if (current_id_friendly < 208) {
+      group->Id[0] = static_cast<char>('A' + current_id_friendly / 26);
+      group->Id[1] = static_cast<char>('A' + current_id_friendly % 26);
+      ++current_id_friendly;
+      return true;
+    }
+    for (char a = 'A'; a <= 'Z'; ++a)
+      for (char b = 'A'; b <= 'Z'; ++b)
+        if (!IdPairInUse(a, b)) {
+          group->Id[0] = a;
+          group->Id[1] = b;
+          return true;
+        }
+    return false;  // every pair of the side is held
+  }
+  if (group->Side == 1) {
+    if (current_id_enemy < 208) {
+      group->Id[0] = static_cast<char>('Z' - current_id_enemy / 26);
+      group->Id[1] = static_cast<char>('Z' - current_id_enemy % 26);
+      ++current_id_enemy;
+      return true;
+    }
+    for (char a = 'Z'; a >= 'A'; --a)
+      for (char b = 'Z'; b >= 'A'; --b)
+        if (!IdPairInUse(a, b)) {
+          group->Id[0] = a;
+          group->Id[1] = b;
+          return true;
+        }
+    return false;
+  }
+  return true;  // other sides have no letters
+}
+
+// --- Group geometry ----------------------------------------------------------------------------------
+
+void ResetUnitOffsets(Unit* unit) {
+  if (!IsValidPtr(unit) || IsBaseLetter(unit->Type)) return;
+  const Group* group = unit->Group;
+  if (!IsValidPtr(group)) return;
+  unit->OffsetY = static_cast<int32_t>(static_cast<int64_t>(unit->Lat) - group->Lat);
+  const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(unit->Lon) - static_cast<uint32_t>(group->Lon));
+  unit->OffsetX = LongXLongSHR15(dLon, icos(0x2000000 - group->Lat));
+}
+
+void ResetGroupCenter(Group* group) {
+  if (!group) return;
+  if (!IsBaseLetter(group->Type)) {
+    const bool surface = group->Type == 'S' || group->Type == 'C';
+    int64_t sumLat = 0, sumLon = 0, count = 0;
+    for (const Unit* u = group->Units; u; u = u->GroupNext) {
+      if (surface && (u->Type == 'A' || u->Type == 'H')) continue;
+      sumLat += u->Lat;
+      sumLon += u->Lon;
+      ++count;
+    }
+    if (count > 0) {
+      group->Lat = static_cast<int32_t>(sumLat / count);
+      group->Lon = static_cast<int32_t>(sumLon / count);
+    }
+  } else {
+    for (const Unit* u = group->Units; u; u = u->GroupNext)
+      if (IsBaseLetter(u->Type)) {
+        group->Lat = u->Lat;
+        group->Lon = u->Lon;
+        break;
+      }
+  }
+  for (Unit* u = group->Units; u; u = u->GroupNext) ResetUnitOffsets(u);
+}
+
+Unit* UpdateUnitPosition(Unit* unit) {
+  if (!unit || !unit->Group) return unit;
+  const Group* group = unit->Group;
+  unit->Lat = static_cast<int32_t>(static_cast<uint32_t>(group->Lat) + static_cast<uint32_t>(unit->OffsetY));
+  const int32_t dLon = LongSHL15DivLong(unit->OffsetX, isin(group->Lat));
+  unit->Lon = static_cast<int32_t>(static_cast<uint32_t>(group->Lon) + static_cast<uint32_t>(dLon));
+  return unit;
+}
