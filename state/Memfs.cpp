@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -118,8 +119,12 @@ void BlockMove(const void* source, void* destination, int32_t count) {
 }
 
 uint32_t FreeMem() {
-  // The largest block the program may ask for in one piece is what callers compare against.
-  return 0x7FFFFFFF;
+  // Available physical memory, capped at 32 bits: callers only compare it with thresholds.
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0xFFFFFFFFu;
+  const uint64_t bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+  return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 void CompactMem() {}
 void PurgeMem() {}
