@@ -2,6 +2,8 @@
 
 #include "sim/Seam.h"
 
+#include <cstdio>
+
 namespace fake_seam {
 std::vector<std::string> calls;
 int active_window = 0;
@@ -13,6 +15,8 @@ void reset() {
 
 void SeamFatalErrorBox(const char* text, const char* caption) {
   fake_seam::calls.push_back(std::string("FatalErrorBox ") + caption + ": " + text);
+  // The program ends right after the box: say so on stderr, where death tests can see it.
+  std::fprintf(stderr, "FatalErrorBox %s: %s\n", caption, text);
 }
 
 void SeamWaitCursor(bool on) { fake_seam::calls.push_back(on ? "WaitCursor on" : "WaitCursor off"); }

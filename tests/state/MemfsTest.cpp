@@ -53,14 +53,14 @@ TEST(MemfsDeathTest, FatalPathShowsTheBoxAndExitsWithZero) {
         // Not reached: the default handler ends the program after the box.
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "FatalErrorBox NewPtr: Allocation Size Exceeded");
   EXPECT_EXIT(
       {
         char a[4] = {};
         BlockMove(a, a, 60001);
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "FatalErrorBox BlockMove: Maximum Block Size Exceeded");
 }
 
 TEST_F(MemfsTest, SizesAndLiveness) {
