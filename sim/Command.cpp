@@ -8,17 +8,11 @@
 #include "sim/Effect4.h"
 #include "sim/Plane.h"
 #include "sim/Seam.h"
+#include "sim/Seavane.h"
 #include "sim/Staff.h"
 #include "sim/Victory.h"
 #include "state/Memfs.h"
 #include "state/Records.h"
-
-#if __has_include("sim/Seavane.h")
-#include "sim/Seavane.h"
-#else
-// Least version of the event phase until the event queue module exists.
-void ProcessEvents() {}
-#endif
 
 int32_t GameTime = 0;
 int32_t GameTimeLeft = 0;

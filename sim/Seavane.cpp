@@ -1,0 +1,3 @@
+#include "sim/Seavane.h"
+
+void ProcessEvents() {}
