@@ -1,0 +1,24 @@
+// The program's own pictures, compiled in from the art builder's output: window icon 102
+// (an icon file), the 16 x 16 stipple 116 (1-bit), the staff pictures 172, 173 and "REDSUB" and
+// the unit display pictures "f22" and "combat" (8-bit, the map palette). Bitmaps are packed
+// pictures as a bitmap resource holds them: the 40-byte information header, the colour table and
+// the bottom-up pixels, without the 14-byte file header. A numbered item has a null name; a named
+// one has id 0.
+#pragma once
+
+#include <cstddef>
+
+#if __has_include("platform/ProgramResources.h")
+#include "platform/ProgramResources.h"
+#else
+struct ProgramResource {
+  const char* type;
+  int id;
+  const char* name;
+  const unsigned char* data;
+  size_t size;
+};
+#endif
+
+extern const ProgramResource kProgramArt[];
+extern const size_t kProgramArtCount;
