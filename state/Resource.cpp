@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "state/Memfs.h"
 #include "state/Unlzh.h"
 
 std::uint16_t ResFile = kNoResFile;
@@ -161,16 +161,10 @@ std::int32_t ReadData(std::uint16_t id, void* buffer, std::uint32_t capacity) {
   return ReadResource(buffer, capacity);
 }
 
-void DisposResBlock(std::uint8_t** block) {
-  if (block == nullptr) return;
-  std::free(*block);
-  *block = nullptr;
-}
-
 std::int32_t ReadDataToPtr(std::uint16_t id, std::uint8_t** block) {
   if (block == nullptr) return kResMissing;
   bool found = ReadResourceHeader(id);
-  DisposResBlock(block);
+  DisposHandle(block);
   if (!found) return kResMissing;
   const std::uint8_t type = SysResType();
   const std::uint16_t length = SysResLength();
@@ -190,10 +184,12 @@ std::int32_t ReadDataToPtr(std::uint16_t id, std::uint8_t** block) {
     default:
       return kResMissing;
   }
-  *block = static_cast<std::uint8_t*>(std::malloc(blockSize > 0 ? blockSize : 1));
+  // A block sized from the file: a checked allocation that refuses instead of ending the
+  // program. An empty resource still gets a (one-byte) block.
+  *block = static_cast<std::uint8_t*>(NewFileBuffer(blockSize > 0 ? blockSize : 1, 0xFFFF));
   if (*block == nullptr) return kResMissing;
   std::int32_t n = ReadResource(*block, blockSize);
-  if (n < 0) DisposResBlock(block);
+  if (n < 0) DisposHandle(block);
   return n;
 }
 

@@ -72,12 +72,10 @@ std::int32_t ReadData(std::uint16_t id, void* buffer, std::uint32_t capacity);
 
 // Reads the header of id, frees the block *block holds (when not null) and reads the resource
 // into a new block: FileLen bytes for the odd storage types (FileLen first set to
-// length - FileOffset when 0), the full length for the even ones. Returns the number of bytes
-// delivered, or kResMissing with *block null.
+// length - FileOffset when 0), the full length for the even ones (an empty resource gets a
+// 1-byte block). The block is a memory-layer block (NewFileBuffer), freed with DisposPtr or
+// DisposHandle. Returns the number of bytes delivered, or kResMissing with *block null.
 std::int32_t ReadDataToPtr(std::uint16_t id, std::uint8_t** block);
-
-// Frees a block made by ReadDataToPtr and sets the variable to null.
-void DisposResBlock(std::uint8_t** block);
 
 // --- Pictures of the graphics file ---------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "state/Memfs.h"
 #include "tests/state/ResTestFile.h"
 
 namespace {
@@ -191,6 +192,7 @@ TEST_F(ResourceReader, ReadDataToPtrSizesTheBlockByStorageType) {
   TempResFile file(SmallFile());
   ASSERT_TRUE(file.Open());
   std::uint8_t* block = nullptr;
+  const std::size_t live = LiveBlockCount();
 
   // Odd type: FileLen := length - FileOffset, a block of that size.
   FileOffset = 10;
@@ -198,12 +200,15 @@ TEST_F(ResourceReader, ReadDataToPtrSizesTheBlockByStorageType) {
   ASSERT_EQ(ReadDataToPtr(1, &block), 50);
   EXPECT_EQ(FileLen, 50);
   ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GetPtrSize(block), 50u);
   std::vector<std::uint8_t> want = CountingBytes(60, 2);
   EXPECT_EQ(std::memcmp(block, want.data() + 10, 50), 0);
 
   // The old block is freed and a whole-length block made for type 0.
   FileOffset = 0;
   ASSERT_EQ(ReadDataToPtr(0, &block), 50);
+  EXPECT_EQ(GetPtrSize(block), 50u);
+  EXPECT_EQ(LiveBlockCount(), live + 1);
   EXPECT_EQ(std::memcmp(block, CountingBytes(50, 1).data(), 50), 0);
 
   // An odd type whose offset lies past its length is refused.
@@ -216,9 +221,10 @@ TEST_F(ResourceReader, ReadDataToPtrSizesTheBlockByStorageType) {
   // An empty type-1 resource gives an empty block.
   FileOffset = 0;
   EXPECT_EQ(ReadDataToPtr(2, &block), 0);
-  EXPECT_NE(block, nullptr);
-  DisposResBlock(&block);
+  EXPECT_TRUE(IsValidPtr(block));
+  DisposHandle(&block);
   EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(LiveBlockCount(), live);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "tools/rescodec/ResWriter.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstring>
 
+#include "state/Memfs.h"
 #include "state/Resource.h"
 #include "tests/state/ResTestFile.h"
 
@@ -105,14 +105,15 @@ TEST_F(Container, ReadDataToPtrAllocatesTheFullLengthForEvenTypes) {
   FileLen = 10;
   ASSERT_EQ(ReadDataToPtr(0, &block), 10);
   ASSERT_NE(block, nullptr);
-  EXPECT_GE(malloc_usable_size(block), 5000u);
+  EXPECT_EQ(GetPtrSize(block), 5000u);
   EXPECT_EQ(std::memcmp(block, data.data() + 1000, 10), 0);
 
   FileLen = 0;
   ASSERT_EQ(ReadDataToPtr(1, &block), 4000);
   EXPECT_EQ(FileLen, 4000);
+  EXPECT_EQ(GetPtrSize(block), 4000u);
   EXPECT_EQ(std::memcmp(block, data.data() + 1000, 4000), 0);
-  DisposResBlock(&block);
+  DisposHandle(&block);
 }
 
 TEST_F(Container, DamagedCompressedResourcesAreMissing) {
