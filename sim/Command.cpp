@@ -63,7 +63,7 @@ void RunPhase(int16_t phase) {
       if (static_cast<int64_t>(GameTime) - SearchTime >= 30) {
         SearchTime = GameTime;
         Search();
-        if (SeamActiveWindow() == kGroupWindow && IsValidPtr(ActGroupPtr) &&
+        if (ActiveWindow == kGroupWindow && IsValidPtr(ActGroupPtr) &&
             (ActGroupPtr->Type == 'A' || ActGroupPtr->Type == 'H'))
           UpdateActive_mini_report(ActGroupPtr, -1);
       }
@@ -181,7 +181,7 @@ void SimulationUpdate(uint32_t tickNow) {
     }
   }
 
-  SeamNewScreen();
+  NewScreen();
   SeamRepaintGroupFrame();
   UnlockCode();
 }

@@ -15,18 +15,16 @@ void SeamFatalErrorBox(const char* text, const char* caption);
 void SeamWaitCursor(bool on);
 
 // --- Selection and menus ----------------------------------------------------------------------------
-// Redraws the mini report for the current selection (no device context).
-void SeamNewMiniReport();
-// Brings the menus up to date after the selection changed.
-void SeamFixTheMenu();
+// Redraws the mini report for the current selection; the core passes no device context.
+struct HDC__;
+void new_mini_report(HDC__* dc);
+// Brings the menu and the command bar up to date after the selection changed.
+void FixTheMenu();
 
 // --- Simulation update --------------------------------------------------------------------------
-// The window the player works in (3 = the Group window); the detection phase refreshes the
-// mini report of an active air group when it is the Group window.
-int SeamActiveWindow();
 // Erases the command bar's time readout so that it shows the requested time factor.
 void SeamInvalidateTimeReadout();
 // Repaints the Group window's frame, which shows the game clock.
 void SeamRepaintGroupFrame();
 // Redraws the map windows that changed during the passes of an update.
-void SeamNewScreen();
+void NewScreen();

@@ -314,7 +314,7 @@ void free_Unit(Unit* unit) {
   // 4-5. Selection and search ranges.
   if (ActUnitPtr == unit) {
     ActUnitPtr = nullptr;
-    SeamNewMiniReport();
+    new_mini_report(nullptr);
   }
   if (unit->Band >= 8 && unit->Band == MaxSearchAltBand) ResetAllUnitSearchRanges();
 
@@ -366,7 +366,7 @@ void free_Group(Group* group) {
   UnlinkFromList(Bhead.FirstGroup, Bhead.LastGroup, group);
   if (ActGroupPtr == group) {
     ActGroupPtr = nullptr;
-    SeamFixTheMenu();
+    FixTheMenu();
   }
   free_URegion(group->Region);
   group->Region = nullptr;

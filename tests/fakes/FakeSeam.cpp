@@ -6,11 +6,7 @@
 
 namespace fake_seam {
 std::vector<std::string> calls;
-int active_window = 0;
-void reset() {
-  calls.clear();
-  active_window = 0;
-}
+void reset() { calls.clear(); }
 }  // namespace fake_seam
 
 void SeamFatalErrorBox(const char* text, const char* caption) {
@@ -20,9 +16,8 @@ void SeamFatalErrorBox(const char* text, const char* caption) {
 }
 
 void SeamWaitCursor(bool on) { fake_seam::calls.push_back(on ? "WaitCursor on" : "WaitCursor off"); }
-void SeamNewMiniReport() { fake_seam::calls.push_back("NewMiniReport"); }
-void SeamFixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
-int SeamActiveWindow() { return fake_seam::active_window; }
+void new_mini_report(HDC__*) { fake_seam::calls.push_back("NewMiniReport"); }
+void FixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
 void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
 void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
-void SeamNewScreen() { fake_seam::calls.push_back("NewScreen"); }
+void NewScreen() { fake_seam::calls.push_back("NewScreen"); }

@@ -7,7 +7,5 @@
 namespace fake_seam {
 // Lines of the calls made since the last reset, e.g. "FatalErrorBox NewPtr: Allocation Size Exceeded".
 extern std::vector<std::string> calls;
-// Answer of SeamActiveWindow (3 = the Group window).
-extern int active_window;
 void reset();
 }  // namespace fake_seam
