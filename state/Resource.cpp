@@ -81,9 +81,11 @@ int OpenResFile(const char* path) {
     fd = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  struct stat st;
+  struct stat st {};
   if (fd >= kNoResFile || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
+    errno = why;
     return -1;
   }
   ResFile = static_cast<std::uint16_t>(fd);
@@ -159,6 +161,10 @@ std::int32_t ReadResource(void* buffer, std::uint32_t capacity) {
 std::int32_t ReadData(std::uint16_t id, void* buffer, std::uint32_t capacity) {
   if (!ReadResourceHeader(id)) return kResMissing;
   return ReadResource(buffer, capacity);
+}
+
+void DisposResBlock(std::uint8_t** block) {
+  if (block != nullptr) DisposHandle(block);
 }
 
 std::int32_t ReadDataToPtr(std::uint16_t id, std::uint8_t** block) {

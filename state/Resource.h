@@ -77,6 +77,9 @@ std::int32_t ReadData(std::uint16_t id, void* buffer, std::uint32_t capacity);
 // DisposHandle. Returns the number of bytes delivered, or kResMissing with *block null.
 std::int32_t ReadDataToPtr(std::uint16_t id, std::uint8_t** block);
 
+// Frees a block made by ReadDataToPtr (as DisposHandle does) and sets the variable to null.
+void DisposResBlock(std::uint8_t** block);
+
 // --- Pictures of the graphics file ---------------------------------------------------------------
 
 // A bitmap information header in its 40-byte form (a 12-byte core header is converted to it).

@@ -222,7 +222,7 @@ TEST_F(ResourceReader, ReadDataToPtrSizesTheBlockByStorageType) {
   FileOffset = 0;
   EXPECT_EQ(ReadDataToPtr(2, &block), 0);
   EXPECT_TRUE(IsValidPtr(block));
-  DisposHandle(&block);
+  DisposResBlock(&block);
   EXPECT_EQ(block, nullptr);
   EXPECT_EQ(LiveBlockCount(), live);
 }

@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
   if (path.empty() || (!outPath.empty() && idText.empty())) return Usage();
   const bool graphics = kind == 2 || (kind == 0 && EndsWithNoCase(path, ".rsr"));
 
+  errno = 0;
   if (OpenResFile(path.c_str()) < 0) {
     return Fail("cannot open " + path + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));
