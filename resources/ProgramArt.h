@@ -8,17 +8,11 @@
 
 #include <cstddef>
 
-#if __has_include("platform/ProgramResources.h")
 #include "platform/ProgramResources.h"
-#else
-struct ProgramResource {
-  const char* type;
-  int id;
-  const char* name;
-  const unsigned char* data;
-  size_t size;
-};
-#endif
 
 extern const ProgramResource kProgramArt[];
 extern const size_t kProgramArtCount;
+
+// Adds the table to the program's own module (once at start-up, before the first
+// FindResource on the program).
+void RegisterProgramArt();

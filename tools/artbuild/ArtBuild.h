@@ -33,7 +33,8 @@ int IconColumn(int style, int side, bool alternate);
 bool BuildIconSheet(const ArtInputs& in, Canvas* sheet, std::string* error);
 
 // A sprite sheet: frames stacked vertically, each frame's image at the left and its mask
-// (white where transparent, black under the sprite) right beside it. Kind is "explosion",
+// (white where transparent, black under the sprite) right beside it; the sheet's width is
+// rounded up to a multiple of 4. Kind is "explosion",
 // "splash" or "fire"; sizes and frame counts come from the "sprite" records.
 bool BuildSpriteSheet(const ArtInputs& in, const std::string& kind, Canvas* sheet,
                       std::string* error);

@@ -183,7 +183,9 @@ bool BuildSpriteSheet(const ArtInputs& in, const std::string& kind, Canvas* shee
   const PaletteRamp* smoke = NeedRamp(in, "smoke", error);
   const PaletteRamp* foam = NeedRamp(in, "foam", error);
   if (!fire || !smoke || !foam) return false;
-  *sheet = MakeCanvas(2 * g.width, g.frames * g.height, 0);
+  // Rows of a sheet are kept a multiple of 4 pixels wide, so that its stored rows are exactly its
+  // width apart; the columns past the masks are not part of any frame.
+  *sheet = MakeCanvas((2 * g.width + 3) / 4 * 4, g.frames * g.height, 0);
   for (int k = 0; k < g.frames; ++k) {
     Canvas f = MakeCanvas(g.width, g.height, 0);
     double t = g.frames > 1 ? static_cast<double>(k) / (g.frames - 1) : 0.0;

@@ -25,6 +25,7 @@ std::string ProgramArtSource(const std::vector<ProgramItem>& items) {
     s += "    {\"" + it.type + "\", " + std::to_string(it.id) + ", " + name + ", kData" +
          std::to_string(i) + ", sizeof kData" + std::to_string(i) + "},\n";
   }
-  s += "};\n\nconst size_t kProgramArtCount = sizeof kProgramArt / sizeof kProgramArt[0];\n";
+  s += "};\n\nconst size_t kProgramArtCount = sizeof kProgramArt / sizeof kProgramArt[0];\n\n"
+       "void RegisterProgramArt() { RegisterProgramResources(kProgramArt, kProgramArtCount); }\n";
   return s;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fluidsynth.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "platform/WinModule.h"
 #include "resources/ProgramArt.h"
 #include "tests/tools/artbuild/ArtFiles.h"
 
@@ -67,7 +69,7 @@ TEST(ArtLibrary, EveryBitmapHasItsSizeAndDepth) {
   };
   // 0 means any size; 321..324 are 1024 x ceil(max_y / 2) for battlesets 1 to 4.
   const Case cases[] = {{105, 0, 0},     {109, 240, 192},   {110, 48, 144},   {111, 80, 155},
-                        {113, 640, 480}, {114, 640, 480},   {115, 66, 184},   {320, 0, 0},
+                        {113, 640, 480}, {114, 640, 480},   {115, 68, 184},   {320, 0, 0},
                         {321, 1024, 787}, {322, 1024, 739}, {323, 1024, 630}, {324, 1024, 870}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -155,7 +157,7 @@ TEST(ArtLibrary, SpriteSheetsStackFramesWithMasksBeside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Picture p = LoadArtBitmap(c.id);
-    ASSERT_EQ(p.width, 2 * c.frameW);
+    ASSERT_EQ(p.width, (2 * c.frameW + 3) / 4 * 4) << "image and mask, a multiple of 4 wide";
     ASSERT_EQ(p.height, c.frames * c.frameH);
     for (int f = 0; f < c.frames; ++f) {
       int drawn = 0;
@@ -245,6 +247,7 @@ TEST(ArtLibrary, SongsAreSmallStandardMidiFiles) {
     EXPECT_GT(m.division, 0);
     EXPECT_TRUE(m.everyTrackEnds);
     EXPECT_GE(m.noteOns, 50);
+    EXPECT_TRUE(fluid_is_midifile((kArt + "MIDI/" + std::to_string(id) + ".mid").c_str()));
   }
 }
 
@@ -288,4 +291,42 @@ TEST(ProgramArt, TableHoldsTheProgramsOwnPictures) {
   ASSERT_TRUE(shown.loadFromData(icon->data, static_cast<int>(icon->size), "ICO"));
   EXPECT_EQ(shown.width(), 32);
   shown.scaled(128, 128).save(QString(SEAVANE_TEST_OUTPUT) + "/artbuild/program-icon-102.png");
+}
+
+// The program finds every item through the platform's resource functions, by type and id.
+TEST(ArtLibrary, ThePlatformFindsEveryItemByTypeAndId) {
+  SetArtLibraryFolder((std::string(SEAVANE_GAME_DIR) + "/art").c_str());
+  HMODULE art = LoadLibrary("SEAVANE32.DLL");
+  ASSERT_NE(art, nullptr);
+  struct Case {
+    LPCSTR type;
+    int id;
+  };
+  std::vector<Case> cases;
+  for (int id : {105, 109, 110, 111, 113, 114, 115, 320, 321, 322, 323, 324})
+    cases.push_back({RT_BITMAP, id});
+  for (int n : {1, 4, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19}) cases.push_back({"WAVE", 200 + n});
+  for (int id = 300; id <= 318; ++id) cases.push_back({"MIDI", id});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HRSRC r = FindResource(art, MAKEINTRESOURCE(c.id), c.type);
+    ASSERT_NE(r, nullptr);
+    const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(art, r)));
+    ASSERT_NE(data, nullptr);
+    FileBytes bytes(data, data + SizeofResource(art, r));
+    if (c.type == RT_BITMAP) {
+      Picture p;
+      std::string why;
+      EXPECT_TRUE(ParsePackedPicture(bytes, &p, &why)) << why;  // served without the file header
+    }
+  }
+  FreeLibrary(art);
+  SetArtLibraryFolder(nullptr);
+
+  RegisterProgramArt();
+  EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(116), RT_BITMAP), nullptr);
+  EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(172), RT_BITMAP), nullptr);
+  EXPECT_NE(FindResource(nullptr, "redsub", RT_BITMAP), nullptr);
+  EXPECT_NE(FindResource(nullptr, "f22", RT_BITMAP), nullptr);
+  EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(102), RT_ICON), nullptr);
 }
