@@ -2,3 +2,6 @@
 
 void eff103() {}
 void eff104() {}
+
+// Not handled yet: the event is freed when due.
+int16_t ProcessSinkingShipEvent(SeavaneEvent*) { return 0; }

@@ -28,3 +28,9 @@ void SeamInvalidateTimeReadout();
 void SeamRepaintGroupFrame();
 // Redraws the map windows that changed during the passes of an update.
 void NewScreen();
+
+// --- Event phase ------------------------------------------------------------------------------
+// Whether the frame window still exists (the event phase stops when it is gone).
+bool SeamFrameWindowExists();
+// Invalidates the Reports window (hwndMiniReport) so the mini report is redrawn.
+void SeamInvalidateMiniReport();

@@ -6,7 +6,11 @@
 
 namespace fake_seam {
 std::vector<std::string> calls;
-void reset() { calls.clear(); }
+bool frame_exists = true;
+void reset() {
+  calls.clear();
+  frame_exists = true;
+}
 }  // namespace fake_seam
 
 void SeamFatalErrorBox(const char* text, const char* caption) {
@@ -21,3 +25,5 @@ void FixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
 void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
 void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
 void NewScreen() { fake_seam::calls.push_back("NewScreen"); }
+bool SeamFrameWindowExists() { return fake_seam::frame_exists; }
+void SeamInvalidateMiniReport() { fake_seam::calls.push_back("InvalidateMiniReport"); }

@@ -7,5 +7,7 @@
 namespace fake_seam {
 // Lines of the calls made since the last reset, e.g. "FatalErrorBox NewPtr: Allocation Size Exceeded".
 extern std::vector<std::string> calls;
+// Answer of SeamFrameWindowExists (reset makes it true again).
+extern bool frame_exists;
 void reset();
 }  // namespace fake_seam

@@ -1,0 +1,4 @@
+#include "sim/Combat5.h"
+
+// Not handled yet: the event is freed when due.
+int16_t ProcessAirRefuelEvent(SeavaneEvent*) { return 0; }
