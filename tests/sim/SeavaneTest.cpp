@@ -15,6 +15,7 @@
 #include "state/Memfs.h"
 #include "state/Records.h"
 #include "tests/fakes/FakeSeam.h"
+#include "tests/fakes/GameRecords.h"
 
 namespace {
 
@@ -62,10 +63,7 @@ class EventQueue : public ::testing::Test {
     clear_queue();
     EventBreakFlag = 0;
   }
-  static void clear_queue() {
-    del_SeavaneEvent_list(SeavaneEventHead);
-    SeavaneEventHead = nullptr;
-  }
+  static void clear_queue() { test_records::ClearGame(); }
   size_t baseline = 0;
 };
 
@@ -238,7 +236,6 @@ int16_t delete_self(SeavaneEvent* e, EventData d) {
   return 1;  // ignored: the event was removed
 }
 
-Group* owner_to_free = nullptr;
 int16_t delete_owner_effects(SeavaneEvent* e, EventData d) {
   ran.push_back(e->Unit);
   del_Group_effects(e->Group, 255);
@@ -261,8 +258,8 @@ TEST_F(EventQueue, DeletingTheRunningEventFromItsHandlerIsDeferred) {
   // one (and its payload) when its handler returns.
   ran.clear();
   payload_sum = 0;
-  Group* g = alloc_Group();
-  Group* other = alloc_Group();
+  Group* g = test_records::MakeGroup('S', 0x1000000);
+  Group* other = test_records::MakeGroup('S', 0x1000000);
   SetSeavaneEventHandler(kEvFormationEdit, delete_owner_effects);
   size_t with_groups = LiveBlockCount();
   post(1, kEventNow, 0, kEvFormationEdit, payload({4, 5}), g);
@@ -308,8 +305,8 @@ TEST_F(EventQueue, BreakFlagAndLostFrameStopThePhase) {
 }
 
 TEST_F(EventQueue, SpeedOrderOfTheActiveGroupRedrawsTheMiniReport) {
-  Group* g = alloc_Group();
-  Group* other = alloc_Group();
+  Group* g = test_records::MakeGroup('S', 0x1000000);
+  Group* other = test_records::MakeGroup('S', 0x1000000);
   ActGroupPtr = g;
   post(1, kEventNow, 0, kEvAltSpeed, payload({0, 0, 0, 0}), other);
   ProcessEvents();
@@ -346,8 +343,8 @@ TEST_F(EventQueue, PathEditorTakesOrdersOnTheMarkedPoint) {
 }
 
 TEST_F(EventQueue, Queries) {
-  Group* g = alloc_Group();
-  Group* h = alloc_Group();
+  Group* g = test_records::MakeGroup('S', 0x1000000);
+  Group* h = test_records::MakeGroup('S', 0x1000000);
   SeavaneEvent* only = post(1, kEventNow, 0, kEvAttack, payload({1}), g);
   post(2, kEventNow, 0, kEvAttack, payload({2}), h);
   EXPECT_EQ(HaveOrders(g, nullptr, kEvAttack), only->Data);
@@ -375,9 +372,10 @@ TEST_F(EventQueue, Queries) {
 }
 
 TEST_F(EventQueue, ClearIntermittentEventsBySensorAndScope) {
-  Group* g = alloc_Group();
-  Unit* u = alloc_Unit();
-  u->Number = 4;
+  Group* g = test_records::MakeGroup('S', 0x1000000);
+  Unit* u = nullptr;
+  for (int k = 0; k <= 4; ++k) u = test_records::MakeUnit(g, 'S');
+  ASSERT_EQ(u->Number, 4);
   auto setting = [](uint8_t scope, uint8_t air, uint8_t surf, uint8_t sonar) {
     return payload({scope, air, surf, sonar, 10, 0, 60, 0, 0, 0});
   };
@@ -397,8 +395,6 @@ TEST_F(EventQueue, ClearIntermittentEventsBySensorAndScope) {
   EXPECT_EQ(queued_tags(), (std::vector<int>{7, 6, 5, 2}));
   ClearIntermittentEvents(g, nullptr, 1, 1, 1, 15);
   EXPECT_EQ(queued_tags(), (std::vector<int>{7, 6, 5}));
-  free_Unit(u);
-  free_Group(g);
 }
 
 TEST(EventPayload, ReadsAndWritesStayInsideTheBlock) {
@@ -488,7 +484,7 @@ int16_t random_handler(SeavaneEvent* e, EventData d) {
   uint32_t tag = 0;
   EXPECT_TRUE(data_u32(d, 0, &tag));
   EXPECT_EQ(tag, model[e]);
-  for (uint32_t n = pick(3); n > 0; --n) random_post();
+  if (pick(3) == 0) random_post();  // fewer than one post a handler: the phase ends
   bool removed_self = false;
   if (pick(4) == 0) {
     for (uint32_t n = pick(3); n > 0 && !model.empty(); --n) random_remove(e);
