@@ -35,6 +35,14 @@ uint32_t read_le(const uint8_t* p, int size) {
   return v;
 }
 
+// Reads a little-endian field of T's size at off, when it lies inside the block.
+template <typename T>
+bool read_field(EventData d, uint32_t off, T* out) {
+  if (!inside(d, off, sizeof(T))) return false;
+  *out = T(read_le(d.data + off, int(sizeof(T))));
+  return true;
+}
+
 bool write_le(EventData d, uint32_t off, uint32_t value, int size) {
   if (!inside(d, off, uint32_t(size))) return false;
   for (int i = 0; i < size; ++i) d.data[off + i] = uint8_t(value >> (8 * i));
@@ -43,36 +51,12 @@ bool write_le(EventData d, uint32_t off, uint32_t value, int size) {
 
 }  // namespace
 
-bool data_u8(EventData d, uint32_t off, uint8_t* out) {
-  if (!inside(d, off, 1)) return false;
-  *out = d.data[off];
-  return true;
-}
-bool data_i8(EventData d, uint32_t off, int8_t* out) {
-  if (!inside(d, off, 1)) return false;
-  *out = int8_t(d.data[off]);
-  return true;
-}
-bool data_u16(EventData d, uint32_t off, uint16_t* out) {
-  if (!inside(d, off, 2)) return false;
-  *out = uint16_t(read_le(d.data + off, 2));
-  return true;
-}
-bool data_i16(EventData d, uint32_t off, int16_t* out) {
-  if (!inside(d, off, 2)) return false;
-  *out = int16_t(read_le(d.data + off, 2));
-  return true;
-}
-bool data_u32(EventData d, uint32_t off, uint32_t* out) {
-  if (!inside(d, off, 4)) return false;
-  *out = read_le(d.data + off, 4);
-  return true;
-}
-bool data_i32(EventData d, uint32_t off, int32_t* out) {
-  if (!inside(d, off, 4)) return false;
-  *out = int32_t(read_le(d.data + off, 4));
-  return true;
-}
+bool data_u8(EventData d, uint32_t off, uint8_t* out) { return read_field(d, off, out); }
+bool data_i8(EventData d, uint32_t off, int8_t* out) { return read_field(d, off, out); }
+bool data_u16(EventData d, uint32_t off, uint16_t* out) { return read_field(d, off, out); }
+bool data_i16(EventData d, uint32_t off, int16_t* out) { return read_field(d, off, out); }
+bool data_u32(EventData d, uint32_t off, uint32_t* out) { return read_field(d, off, out); }
+bool data_i32(EventData d, uint32_t off, int32_t* out) { return read_field(d, off, out); }
 bool put_u8(EventData d, uint32_t off, uint8_t value) { return write_le(d, off, value, 1); }
 bool put_u16(EventData d, uint32_t off, uint16_t value) { return write_le(d, off, value, 2); }
 bool put_u32(EventData d, uint32_t off, uint32_t value) { return write_le(d, off, value, 4); }
