@@ -24,6 +24,18 @@ void PutMask(Canvas& sheet, int col, int row) {
     }
 }
 
+// A dark rim round the drawn pixels, inside the 16 x 16 cell, so that the symbols stand out
+// on light and dark water alike.
+void Outline(Canvas& icon, std::uint8_t rim) {
+  Canvas src = icon;
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x)
+      if (GetPixel(src, x, y) == 0 &&
+          (GetPixel(src, x - 1, y) || GetPixel(src, x + 1, y) || GetPixel(src, x, y - 1) ||
+           GetPixel(src, x, y + 1)))
+        PutPixel(icon, x, y, rim);
+}
+
 // The group symbol used while the Group window is zoomed in: the icon inside corner brackets,
 // kept off its first column, which the sheet shares with a mask column.
 Canvas AlternateIcon(const Canvas& icon, std::uint8_t bracket) {
@@ -50,7 +62,12 @@ bool BuildIconSheet(const ArtInputs& in, Canvas* sheet, std::string* error) {
   DrawContext ctx;
   ctx.pal = &in.pal;
   ctx.src = &in.src;
-  std::vector<Canvas> alternates;
+  int rimIndex = ColourIndex(in.pal, "grey.1");
+  if (rimIndex < 0) {
+    *error = "the palette has no grey.1 for the icon rims";
+    return false;
+  }
+  const auto rim = static_cast<std::uint8_t>(rimIndex);
   for (int row = 0; row < kIconRows; ++row)
     for (int style = 0; style < 2; ++style)
       for (int side = 0; side < 2; ++side) {
@@ -62,6 +79,7 @@ bool BuildIconSheet(const ArtInputs& in, Canvas* sheet, std::string* error) {
           *error = name + " is not 16 x 16";
           return false;
         }
+        Outline(icon, rim);
         int col = IconColumn(style, side, false);
         // The last VUD icon's mask ends on the column where the alternate symbols begin;
         // that column stays black, so this icon is drawn 15 pixels wide.
