@@ -86,7 +86,10 @@ TEST(ArtLibrary, EveryBitmapHasItsSizeAndDepth) {
 TEST(ArtLibrary, PalettesKeepStaticSlotsAndShareTheDesignColours) {
   Picture maps = LoadArtBitmap(320), splash = LoadArtBitmap(113), box = LoadArtBitmap(114);
   ASSERT_EQ(maps.table.size(), 256u);
-  for (int i : {0, 5, 9, 246, 250, 255}) EXPECT_EQ(maps.table[i], StaticColour(i)) << i;
+  for (int i = 0; i < 256; i = i == 9 ? 246 : i + 1) {
+    EXPECT_EQ(maps.table[i], StaticColour(i)) << i;
+    EXPECT_EQ(splash.table[i], StaticColour(i)) << i;
+  }
   bool hasFrameBrown = false;
   for (int i = 10; i <= 245; ++i) {
     EXPECT_NE(maps.table[i], (Colour{0, 0, 0})) << "design entry " << i << " is black";
