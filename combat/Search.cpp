@@ -1,3 +1,6 @@
 #include "combat/Search.h"
 
+uint16_t Method = 0;
+uint16_t DataKnown = 0;
+
 int16_t Search() { return 0; }

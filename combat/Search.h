@@ -4,3 +4,7 @@
 #include <cstdint>
 
 int16_t Search();  // phase 4; 1 when EventBreakFlag stopped it
+
+// Detection method bits and knowledge bits found by the sensor test being made.
+extern uint16_t Method;
+extern uint16_t DataKnown;

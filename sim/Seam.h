@@ -34,3 +34,14 @@ void NewScreen();
 bool SeamFrameWindowExists();
 // Invalidates the Reports window (hwndMiniReport) so the mini report is redrawn.
 void SeamInvalidateMiniReport();
+
+// --- Battleset files and the map ---------------------------------------------------------------
+// Closes the open resource file and opens the chosen battleset's data file into ResFile.
+// Returns the handle, or -1.
+int OpenBattleSetResFile();
+// Reloads the textured land picture of the current battleset.
+void InitTextureMap();
+// Reallocates the land and water map buffers for the current coast count.
+void InitMap();
+// Sets the map extent from max_x and max_y and refits the Unit window.
+void InitDisplay();

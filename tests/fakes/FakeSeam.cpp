@@ -1,6 +1,7 @@
 #include "tests/fakes/FakeSeam.h"
 
 #include "sim/Seam.h"
+#include "state/Resource.h"
 
 #include <cstdio>
 
@@ -27,3 +28,19 @@ void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); 
 void NewScreen() { fake_seam::calls.push_back("NewScreen"); }
 bool SeamFrameWindowExists() { return fake_seam::frame_exists; }
 void SeamInvalidateMiniReport() { fake_seam::calls.push_back("InvalidateMiniReport"); }
+
+// The battleset data file is the file at fake_seam::battleset_path (none when empty).
+namespace fake_seam {
+std::string battleset_path;
+}
+int OpenBattleSetResFile() {
+  fake_seam::calls.push_back("OpenBattleSetResFile");
+  if (fake_seam::battleset_path.empty()) {
+    CloseResFile();
+    return -1;
+  }
+  return OpenResFile(fake_seam::battleset_path.c_str());
+}
+void InitTextureMap() { fake_seam::calls.push_back("InitTextureMap"); }
+void InitMap() { fake_seam::calls.push_back("InitMap"); }
+void InitDisplay() { fake_seam::calls.push_back("InitDisplay"); }

@@ -10,4 +10,6 @@ extern std::vector<std::string> calls;
 // Answer of SeamFrameWindowExists (reset makes it true again).
 extern bool frame_exists;
 void reset();
+// Path of the file OpenBattleSetResFile opens (empty: it fails).
+extern std::string battleset_path;
 }  // namespace fake_seam
