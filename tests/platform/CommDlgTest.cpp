@@ -16,8 +16,21 @@
 
 namespace {
 
+const char kGames[] = "Seavane Games (*.sv3)\0*.sv3\0All files\0*.*\0";
+
 // QFileDialog::accept is protected; QDialog::accept is the same virtual call.
 void Accept(QWidget* w) { qobject_cast<QDialog*>(w)->accept(); }
+
+// The saved-game chooser's fields: filter, buffer, start folder and default extension.
+OPENFILENAME GamesChooser(char* file, DWORD size, const char* start) {
+  OPENFILENAME ofn;
+  ofn.lpstrFilter = kGames;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = size;
+  ofn.lpstrInitialDir = start;
+  ofn.lpstrDefExt = "sv3";
+  return ofn;
+}
 
 // Types a name into the chooser's name field, as a user would.
 void Type(QFileDialog* dlg, const char* name) {
@@ -26,7 +39,6 @@ void Type(QFileDialog* dlg, const char* name) {
   edit->setText(name);
 }
 
-const char kGames[] = "Seavane Games (*.sv3)\0*.sv3\0All files\0*.*\0";
 
 TEST(CommonDialogs, OpenFindsAnUpperCaseNameUnderALowerCasePattern) {
   TestApp();
@@ -45,13 +57,8 @@ TEST(CommonDialogs, OpenFindsAnUpperCaseNameUnderALowerCasePattern) {
     Accept(dlg);
   }});
   char file[256] = "";
-  OPENFILENAME ofn;
-  ofn.lpstrFilter = kGames;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
   const std::string start = dir.str();
-  ofn.lpstrInitialDir = start.c_str();
-  ofn.lpstrDefExt = "sv3";
+  OPENFILENAME ofn = GamesChooser(file, sizeof file, start.c_str());
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
   ASSERT_TRUE(GetOpenFileName(&ofn));
   EXPECT_TRUE(script.done());
@@ -66,13 +73,8 @@ TEST(CommonDialogs, SaveAddsTheDefaultExtensionAndOverwriteCanBeRefused) {
   TestApp();
   TestFolder dir;
   char file[256] = "x";
-  OPENFILENAME ofn;
-  ofn.lpstrFilter = kGames;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
   const std::string start = dir.str();
-  ofn.lpstrInitialDir = start.c_str();
-  ofn.lpstrDefExt = "sv3";
+  OPENFILENAME ofn = GamesChooser(file, sizeof file, start.c_str());
   ofn.lpstrTitle = "Save Game As";
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   {
