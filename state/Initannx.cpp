@@ -169,6 +169,10 @@ uint16_t disk_id_to_annex_id(uint16_t diskId) {
   return kNoAnnex;
 }
 
+bool is_nuclear_damage(uint16_t word) {
+  return annex_kind(word) == kNukeAnnex && annex_record(word) != nullptr;
+}
+
 uint16_t annex_id_to_disk_id(uint16_t annexId) {
   if (annexId == kNoAnnex) return kNoAnnex;
   int k = annex_kind(annexId), i = annex_index(annexId);

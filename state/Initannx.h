@@ -123,6 +123,10 @@ void set_mount_fire_locations(int row, uint16_t mountId);
 // Works out a resident sonar record's figures, column and reference ranges.
 void calculate_new_sonar_info(uint8_t* sonar);
 
+// A damage word is nuclear exactly when it names a resident warhead record (kind 9, index
+// below the warhead count); any other word, 0xFFFF and 1000 included, is a plain number.
+bool is_nuclear_damage(uint16_t word);
+
 uint16_t disk_id_to_annex_id(uint16_t diskId);
 uint16_t annex_id_to_disk_id(uint16_t annexId);
 

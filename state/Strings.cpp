@@ -252,7 +252,7 @@ char* MakeTargetString(char* buf, size_t size, const Group* group, const Unit* u
   char pos[48] = "";
   int count = 0;
   int fix = k & 7;
-  if (fix == 1 || fix == 2) {
+  if ((fix == 1 || fix == 2) && group != nullptr) {
     int32_t bearing = 0;
     FindRangeBearing(group->Lat, group->Lon, unit->Lat, unit->Lon, nullptr, &bearing);
     format(pos, sizeof pos, "@%d%c", SliverDeg(bearing), static_cast<char>(kDegreeByte));

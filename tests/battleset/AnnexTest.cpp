@@ -196,6 +196,11 @@ TEST_F(Annexes, DamageWordsAndWarheads) {
   EXPECT_EQ(annex_u16(annex_record(0x4000), 2), 999);
   EXPECT_EQ(annex_u16(annex_record(0x4001), 2), 0x9000);
   EXPECT_EQ(annex_u16(annex_record(0x9000), 4), 55);
+  // Nuclear only for a listed warhead: an unlisted one (none) or 1000 stays a number.
+  struct Case { uint16_t word; bool nuclear; } cases[] = {
+      {0x9000, true}, {0x9001, false}, {kNoAnnex, false}, {1000, false}, {999, false},
+      {disk_id(kNukeAnnex, 0), false}};
+  for (const Case& c : cases) EXPECT_EQ(is_nuclear_damage(c.word), c.nuclear) << c.word;
 }
 
 TEST_F(Annexes, SonarFiguresAndReferenceRanges) {
