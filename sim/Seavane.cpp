@@ -240,6 +240,7 @@ void ProcessEvents() {
     bool gone = !IsValidPtr(event);  // freed with the whole game by a command in a dialog
     RunningSeavaneEvent = outer;
     RunningSeavaneEventRemoved = outer_removed;
+    if (!outer) DisposDeferredEventPayloads();
 
     if (gone) {
       if (EventBreakFlag || !SeamFrameWindowExists()) break;

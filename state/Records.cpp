@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "combat/Effect2.h"
 #include "sim/Command.h"
@@ -227,11 +228,25 @@ SeavaneEvent* alloc_SeavaneEvent(PathRec* point) {
   return event;
 }
 
+namespace {
+std::vector<uint8_t*> gDeferredPayloads;  // payloads replaced on the running event
+}  // namespace
+
 void set_SeavaneEvent_data(SeavaneEvent* event, uint8_t* data) {
   if (!event) return;
-  if (event->Data != data) DisposPtr(event->Data);
+  if (event->Data != data) {
+    if (event == RunningSeavaneEvent && event->Data)
+      gDeferredPayloads.push_back(event->Data);
+    else
+      DisposPtr(event->Data);
+  }
   event->Data = data;
   event->DataLen = GetPtrSize(data);
+}
+
+void DisposDeferredEventPayloads() {
+  for (uint8_t* data : gDeferredPayloads) DisposPtr(data);
+  gDeferredPayloads.clear();
 }
 
 // --- List operations ---------------------------------------------------------------------------------

@@ -361,7 +361,10 @@ PathRec* alloc_PathRec(PathRec** head);
 // point: a path point or null; the event is appended to its Events and not queued.
 SeavaneEvent* alloc_SeavaneEvent(PathRec* point);
 // Hands a payload to an event (frees any payload it held): data from NewPtr, or null.
+// A payload taken from the event being dispatched is kept until its handler returns, since the
+// handler may still hold it; the dispatcher then frees it (DisposDeferredEventPayloads).
 void set_SeavaneEvent_data(SeavaneEvent* event, uint8_t* data);
+void DisposDeferredEventPayloads();
 
 // --- List operations -------------------------------------------------------------------------------
 void add_group_to_list(Group* group);

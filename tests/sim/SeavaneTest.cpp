@@ -275,6 +275,37 @@ TEST_F(EventQueue, DeletingTheRunningEventFromItsHandlerIsDeferred) {
   free_Group(other);
 }
 
+int16_t replace_own_payload(SeavaneEvent* e, EventData d) {
+  ran.push_back(e->Unit);
+  if (ran.size() > 1) return 0;
+  set_SeavaneEvent_data(e, payload({8, 8, 8, 8}));
+  for (uint32_t i = 0; i < d.len; ++i) payload_sum += d.data[i];  // the old block is still there
+  e->Flags = uint8_t((e->Flags & kEventTypeMask) | kEventCountdown);
+  e->Time = 5;
+  return 1;
+}
+
+TEST_F(EventQueue, APayloadReplacedByItsHandlerIsFreedAfterTheHandler) {
+  payload_sum = 0;
+  SetSeavaneEventHandler(kEvFormationEdit, replace_own_payload);
+  SeavaneEvent* e = post(1, kEventNow, 0, kEvFormationEdit, payload({1, 2, 3}));
+  ProcessEvents();
+  EXPECT_EQ(payload_sum, 6u);
+  ASSERT_EQ(SeavaneEventHead, e);
+  EXPECT_EQ(SeavaneEventData(e).len, 4u);
+  EXPECT_EQ(LiveBlockCount(), baseline + 2);  // the event and its new payload
+  GameTime += 5;
+  ProcessEvents();
+  EXPECT_EQ(SeavaneEventHead, nullptr);
+  EXPECT_EQ(LiveBlockCount(), baseline);
+  // Outside a handler a replaced payload goes at once.
+  SeavaneEvent* f = alloc_SeavaneEvent(nullptr);
+  set_SeavaneEvent_data(f, payload({1}));
+  set_SeavaneEvent_data(f, nullptr);
+  EXPECT_EQ(LiveBlockCount(), baseline + 1);
+  del_SeavaneEvent_list(f);
+}
+
 int16_t break_and_requeue(SeavaneEvent* e, EventData) {
   ran.push_back(e->Unit);
   EventBreakFlag = 1;
