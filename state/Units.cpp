@@ -15,7 +15,7 @@ int32_t DegSliverLat(int16_t d) { return low32(int64_t{kSliver90} - DegSliverLon
 
 int32_t SliverDeg(int32_t s) { return low32((int64_t{s} + 186414) / kSliversPerDegree); }
 
-int32_t DegSliver(int16_t d) { return int32_t{d} * kSliversPerDegree; }
+int32_t DegSliver(int16_t d) { return low32(int64_t{d} * kSliversPerDegree); }
 
 int32_t DU_NM(int32_t du) { return low32((int64_t{du} + 3105) / kDuPerNm); }
 

@@ -47,6 +47,9 @@ TEST(Units, ConversionsRoundAndTruncateAsGiven) {
       {"SliverDeg(372827)", [] { return SliverDeg(372827); }, 1},
       {"SliverDeg(0x8000000)", [] { return SliverDeg(0x8000000); }, 360},
       {"DegSliver(-2)", [] { return DegSliver(-2); }, -745654},
+      // Beyond 5760 degrees the product leaves 32 bits: it wraps instead of overflowing.
+      {"DegSliver(32767)", [] { return DegSliver(32767); }, int32_t(uint32_t(32767u * 372827u))},
+      {"DegSliverLon(-32768)", [] { return DegSliverLon(-32768); }, int32_t(uint32_t(uint64_t(-(int64_t{32768} / 3 + int64_t{32768} * 5592405) / 15)))},
       {"DU_NM(3105)", [] { return DU_NM(3105); }, 0},
       {"DU_NM(3106)", [] { return DU_NM(3106); }, 1},
       {"NM_DU(1)", [] { return NM_DU(1); }, 6211},
