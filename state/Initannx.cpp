@@ -90,7 +90,7 @@ void point_named_arrays() {
 // The loaders' view of one record pair.
 struct LoadCtx {
   uint8_t* res;
-  const uint8_t* disk;
+  uint8_t* disk;  // the loaded disk table (a battleset patch may change it)
   uint8_t* tmp;  // null when the temporary array does not exist
 };
 
@@ -294,7 +294,7 @@ bool load_annexes() {
       std::snprintf(szAnnexError, sizeof szAnnexError,
                     "The battleset has no %s table (resource %d).", kKindNames[k],
                     k + kFirstAnnexResource);
-      free_disk_table(k);
+      free_all_annexes();
       return false;
     }
     // Every listed disk id must name a record of the table before any loader runs.
@@ -305,7 +305,7 @@ bool load_annexes() {
                       "The scenario names %s %u (0x%04X), beyond the battleset's %u records.",
                       kKindNames[k], static_cast<unsigned>(annex_index(d)), d,
                       AnnexDiskRecCount[k]);
-        free_disk_table(k);
+        free_all_annexes();
         return false;
       }
     }
@@ -413,7 +413,7 @@ void load_missile_annex(uint16_t diskId, int index) {
   // Battlesets 6, 10, 14 and 18 give a missile without a speed 1200 kt (in the table itself).
   int n = BattleSetNumber;
   if (annex_u16(c.disk, 8) == 0 && (n == 6 || n == 10 || n == 14 || n == 18))
-    annex_put16(const_cast<uint8_t*>(c.disk), 8, 1200);
+    annex_put16(c.disk, 8, 1200);
   copy_damage_or_id(c.res, 2, c.disk, 0);
   for (int i = 0; i < 4; ++i) copy_u16(c.res, 4 + 2 * i, c.disk, 2 + 2 * i);
   copy_bytes(c.res + 12, c.disk + 10, 9);

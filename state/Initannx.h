@@ -94,7 +94,8 @@ bool init_and_read_annexes(int flags);
 // The same on an explicit byte range; *pos is advanced past the lists.
 bool read_annex_lists(int flags, const uint8_t** pos, const uint8_t* end);
 // Fills every resident record from the disk tables, then the mounts' fire-zone bits. False, with
-// szAnnexError, when a disk table is missing or a listed disk id lies beyond its table.
+// szAnnexError and the database freed, when a disk table is missing or a listed disk id lies
+// beyond its table.
 bool load_annexes();
 void clean_up_temp_annexes();
 // Frees every resident array, list and disk table (a new game, or the end of the run).

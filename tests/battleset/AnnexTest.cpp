@@ -254,6 +254,8 @@ TEST_F(Annexes, ADiskIdBeyondItsTableIsRefused) {
   Bytes lists = annex_lists({{kShipAnnex, {disk_id(0, 0), disk_id(0, 7)}}});
   EXPECT_FALSE(Load(lists));
   EXPECT_NE(std::strstr(szAnnexError, "ship class"), nullptr) << szAnnexError;
+  EXPECT_EQ(AnnexMem[kShipAnnex], nullptr);  // nothing half-loaded stays behind
+  EXPECT_EQ(AnnexMemRecCount[kShipAnnex], 0);
   // 0xFFFF in a list is index 2047 of kind 15: beyond any table too.
   EXPECT_FALSE(Load(annex_lists({{kMultiAnnex, {0xFFFF}}})));
 }
