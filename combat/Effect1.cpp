@@ -1,5 +1,7 @@
 #include "combat/Effect1.h"
 
+DeadUnitRec* AllDeadUnitsPtr = nullptr;
+
 void eff103() {}
 void eff104() {}
 

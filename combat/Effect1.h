@@ -1,7 +1,21 @@
-// Damage control: repairs and fires.
+// Damage control: repairs, fires and the record of losses.
 #pragma once
 
+#include <cstdint>
+
 #include "sim/Seavane.h"
+
+// Losses of one platform by one side (list AllDeadUnitsPtr, appended at the end).
+struct DeadUnitRec {
+  DeadUnitRec* Next = nullptr;
+  uint16_t Platform = 0;   // class annex id, or the aircraft type
+  uint16_t Count = 0;
+  uint8_t Side = 0;
+  uint8_t TypeIndex = 0;
+  uint8_t Subtype = 0;
+  uint8_t Category = 0;
+};
+extern DeadUnitRec* AllDeadUnitsPtr;
 
 void eff103();  // phase 8: repair tries, every 3600 s
 void eff104();  // phase 9: fires, every 600 s

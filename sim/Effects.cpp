@@ -1,5 +1,8 @@
 #include "sim/Effects.h"
 
+uint8_t BlueNukeFlag = 0;
+uint8_t RedNukeFlag = 0;
+
 // Not handled yet: the event is freed when due.
 int16_t ProcessAttackEvent(SeavaneEvent*, EventData) { return 0; }
 void ProcessAltSpeedEvent(SeavaneEvent*, EventData) {}

@@ -18,3 +18,7 @@ int16_t ProcessAIEvent(SeavaneEvent* event, EventData data);
 void ProcessUnbendTailsEvent(SeavaneEvent* event);
 int16_t ProcessOrderAttackEvent(SeavaneEvent* event);
 int16_t ProcessMissileAvoidEvent(SeavaneEvent* event);
+
+// Nuclear release of side 0 and side 1.
+extern uint8_t BlueNukeFlag;
+extern uint8_t RedNukeFlag;
