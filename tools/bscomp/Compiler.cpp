@@ -13,7 +13,7 @@
 #include "state/TrigTables.h"
 #include "tools/bscomp/Art.h"
 #include "tools/bscomp/Battleset.h"
-#include "tools/bscomp/Container.h"
+#include "tools/rescodec/ResWriter.h"
 #include "tools/bscomp/Database.h"
 #include "tools/bscomp/Map.h"
 #include "tools/bscomp/Outline.h"
@@ -76,6 +76,13 @@ void mapToGeo(const Projection&, double x, double y, double& latDeg, double& lon
 namespace {
 
 constexpr const char* kMain = "battleset.yaml";
+
+struct Resource {
+  uint8_t type = 0;  // 0 whole, 1 partial reads, 8/9 LZHUF
+  Bytes data;        // as delivered
+};
+using ResourceSet = std::map<int, Resource>;
+using PictureSet = std::map<int, Bytes>;
 
 // Checks the projection over the whole map with the game's own integer routines: p_table
 // strictly decreasing, the apex north of the map, and map -> geo -> map within one pixel.
@@ -165,6 +172,8 @@ class BattlesetCompiler {
     if (code.size() != 4) top.fail("code: expected 4 letters");
     int number = int(top.integer("number", 1, 21));
     if (number != 2) top.fail("number: this compiler lays out battleset number 2 (map height 1478)");
+    std::string palette = top.text("palette", 200);
+    loadDesignPalette((fs::path(dir_) / palette).string(), palette);
     std::string title = top.text("title", 200);
     std::string description = top.text("description", 20000);
 
@@ -253,22 +262,22 @@ class BattlesetCompiler {
     put(74, 0, vt.dir);
 
     // Pictures of the graphics file.
-    pics[3] = theatrePicture(mask, 112, 81).dib();
+    pics[3] = packedPicture(theatrePicture(mask, 112, 81));
     bool carrier[8] = {};
     for (const Record& r : db.recs[kShip]) if (r.type == 'C') carrier[r.nation] = true;
     for (int n = 0; n < 8; n++) {
       if (!nations_[n].used) continue;
       const Flag& f = nations_[n].flag;
-      pics[108 + n] = flagPicture(f, 24, 16).dib();
-      if (!nations_[n].victoryText.empty()) pics[76 + n] = victoryPicture(f).dib();
-      if (carrier[n]) pics[84 + n] = sinkingPicture('C', f).dib();
-      pics[92 + n] = sinkingPicture('S', f).dib();
+      pics[108 + n] = packedPicture(flagPicture(f, 24, 16));
+      if (!nations_[n].victoryText.empty()) pics[76 + n] = packedPicture(victoryPicture(f));
+      if (carrier[n]) pics[84 + n] = packedPicture(sinkingPicture('C', f));
+      pics[92 + n] = packedPicture(sinkingPicture('S', f));
       // In battleset 2 the sinking picture of a nation-4 submarine is 102 (98 + n).
-      pics[n == 4 ? 102 : 100 + n] = sinkingPicture('U', f).dib();
+      pics[n == 4 ? 102 : 100 + n] = packedPicture(sinkingPicture('U', f));
     }
     for (int k : {kShip, kSub, kAircraft})
       for (const Record& r : db.recs[k])
-        if (r.picture < 768) pics[154 + r.picture] = classPicture(r).dib();
+        if (r.picture < 768) pics[154 + r.picture] = packedPicture(classPicture(r));
     for (auto& [id, p] : pics)
       if (p.size() - 40 - 1024 > 65520) fail("pictures", std::to_string(id), "picture data larger than 65520 bytes");
 
@@ -476,8 +485,17 @@ bool compileBattleset(const std::string& srcDir, const std::string& resPath, con
   Bytes resFile, rsrFile;
   try {
     BattlesetCompiler(srcDir, opt).run(res, pics, rep);
-    if (!buildDataFile(res, 75, resFile, error)) return false;
-    rsrFile = buildGraphicsFile(pics);
+    ResWriter data;
+    ResWriterSetCount(data, 75);
+    for (const auto& [id, r] : res)
+      if (!ResWriterAdd(data, uint16_t(id), r.type, r.data.data(), r.data.size(), &error)) return false;
+    if (!ResWriterBuild(data, &resFile, &error)) return false;
+    ResWriter graphics;
+    graphics.Kind = ResFileKind::Graphics;
+    ResWriterSetCount(graphics, uint16_t(pics.rbegin()->first + 1));
+    for (const auto& [id, p] : pics)
+      if (!ResWriterAddPicture(graphics, uint16_t(id), p.data(), p.size(), &error)) return false;
+    if (!ResWriterBuild(graphics, &rsrFile, &error)) return false;
   } catch (const SourceError& e) {
     error = e.what();
     return false;

@@ -1,0 +1,96 @@
+// Broken sources: each case changes one line of a copy of the sample's sources and expects the
+// compile to fail with a message naming the file, the entry and the fault, leaving no output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BscompFixture.h"
+
+using namespace bscomp_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Broken {
+  const char* name;
+  const char* file;     // relative to the battleset folder
+  const char* from;     // text replaced (its first occurrence)
+  const char* to;
+  const char* message;  // expected in the error
+};
+
+const Broken kCases[] = {
+    {"UnknownName", "mounts.yaml", "weapon: Tarn SSM, positions: [16]", "weapon: Tarn XSM, positions: [16]",
+     "mounts.yaml: Res Tarn Canisters: unknown name 'Tarn XSM'"},
+    {"WrongKindOfName", "ships.yaml", "magazine: Tern stores", "magazine: Resolute",
+     "ships.yaml: Tern: magazine: unknown magazine 'Resolute'"},
+    {"DamageOutOfRange", "weapons.yaml", "{name: Tarn SSM, damage: 250", "{name: Tarn SSM, damage: 1000",
+     "weapons.yaml: Tarn SSM: damage: value 1000 out of range 0..999"},
+    {"NameLongerThanItsField", "ships.yaml", "name: Gannet Patrol", "name: Gannet Patrol Boat XL",
+     "ships.yaml: Gannet Patrol Boat XL: name: 'Gannet Patrol Boat XL' is 21 characters, longer than its field (18)"},
+    {"ScenarioStreamTooLarge", "scenarios/escalation.yaml", "groups: 149", "groups: 200",
+     "scenarios/escalation.yaml: scenario stream is"},
+    {"ReloadCapacityOverAByte", "mounts.yaml", "rounds: 80, count: 2, launchers: 2, launcher_kind: 2, armour: H",
+     "rounds: 200, count: 2, launchers: 2, launcher_kind: 2, armour: H",
+     "mounts.yaml: Vol 203mm: rounds x count = 400, at most 255"},
+    {"LoadoutInTheWrongSlot", "aircraft.yaml", "16: Sarn Intercept", "14: Sarn Intercept",
+     "aircraft.yaml: Sarn F2 Fighter: loadouts: loadout 'Sarn Intercept' has role 16 but is in slot 14"},
+    {"MisspeltField", "sensors.yaml", "{name: SPS-9 Fenwick, range: 250", "{name: SPS-9 Fenwick, rnage: 250",
+     "sensors.yaml: SPS-9 Fenwick: missing field 'range'"},
+    {"BadLetter", "sensors.yaml", "{name: AQS-2 Dip, letter: D", "{name: AQS-2 Dip, letter: Q",
+     "sensors.yaml: AQS-2 Dip: letter: 'Q' is not one of \"HTDS2L\""},
+    {"PositionOutsideTheMap", "scenarios/channel-patrol.yaml", "at: [50.05, -2.6]", "at: [50.05, -42.6]",
+     "scenarios/channel-patrol.yaml: Ophira Patrol: at: position"},
+    {"MovingGroupWithoutSpeed", "scenarios/channel-patrol.yaml", "{type: speed, knots: 8, band: 3}", "{type: sensors, sonar: passive}",
+     "scenarios/channel-patrol.yaml: Ophira Patrol: a group with a path needs a speed order"},
+    {"UnknownGroup", "scenarios/carrier-strike.yaml", "{type: order_attack, target: Carrier Group",
+     "{type: order_attack, target: Carrier Grope", "unknown group 'Carrier Grope'"},
+    {"WeatherPointsShortOf100", "battleset.yaml", "weather_points: [20, 40, 55, 70, 85, 100]",
+     "weather_points: [20, 40, 55, 70, 85, 99]", "battleset.yaml: parameters: weather_points: the last percent must be 100"},
+    {"MalformedYaml", "bases.yaml", "    lat: 57.65", "    lat: [57.65", "bases.yaml: line"},
+};
+
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+
+class BrokenSources : public testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenSources, FailWithAClearMessageAndNoOutput) {
+  const Broken& c = GetParam();
+  std::string root = freshDir("broken");
+  std::string src = copySampleSources(root);
+  fs::path f = fs::path(src) / c.file;
+  std::string text;
+  {
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << "the case no longer matches " << c.file;
+  text.replace(at, std::strlen(c.from), c.to);
+  std::ofstream(f, std::ios::trunc) << text;
+
+  std::string error;
+  std::string res = root + "/VEMO.RES", rsr = root + "/VEMO.RSR";
+  EXPECT_FALSE(bscomp::compileBattleset(src, res, rsr, {}, error));
+  EXPECT_NE(error.find(c.message), std::string::npos) << "message: " << error;
+  EXPECT_FALSE(fs::exists(res));
+  EXPECT_FALSE(fs::exists(rsr));
+  EXPECT_FALSE(fs::exists(res + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenSources, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
+
+TEST(BrokenSourcesBase, TheUnchangedCopyCompiles) {
+  std::string root = freshDir("ok");
+  std::string src = copySampleSources(root);
+  std::string error;
+  EXPECT_TRUE(bscomp::compileBattleset(src, root + "/VEMO.RES", root + "/VEMO.RSR", {}, error)) << error;
+  EXPECT_TRUE(fs::exists(root + "/VEMO.RES"));
+}
+
+}  // namespace
