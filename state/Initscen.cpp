@@ -36,6 +36,8 @@ uint16_t NUM_SVA_EVENTS = 0;
 int32_t ExtraTime = 0;
 char UserScenFileName[260] = {};
 char szScenarioError[200] = {};
+int16_t die_roll = 0;
+int16_t accumulated_percent = 0;
 
 namespace {
 
@@ -46,8 +48,6 @@ constexpr uint8_t kEvRandomStart = 32;  // random start position, read by the lo
 // and, once one fails, every later read fails too, so the loader can run to its end and
 // refuse the whole scenario afterwards.
 bool gDamaged = false;
-int die_roll = 0;
-int accumulated_percent = 0;
 
 uint32_t StreamOffset() { return static_cast<uint32_t>(ScenarioResPtr - ScenarioResStart); }
 uint32_t StreamSize() { return static_cast<uint32_t>(ScenarioResEnd - ScenarioResStart); }
@@ -528,11 +528,11 @@ int16_t CreateSeavaneEvent(PathRec* point, Group* group) {
       return 1;
     }
     if (ResetAlternatePathVars) {
-      die_roll = AbsL(Random()) % 100;
+      die_roll = static_cast<int16_t>(AbsL(Random()) % 100);
       accumulated_percent = 0;
       ResetAlternatePathVars = false;
     }
-    accumulated_percent += chance;
+    accumulated_percent = static_cast<int16_t>(accumulated_percent + chance);
     if (die_roll >= accumulated_percent) {
       JumpTo(end, "an alternate path");
       return 1;

@@ -22,6 +22,8 @@ extern uint8_t* ScenarioUnitList;      // first unit record
 extern uint32_t ParentPathOffset;      // end offset of the path being read
 extern int16_t InAlternatePath;        // nesting depth of alternate paths being read
 extern bool ResetAlternatePathVars;    // set at each new path point
+extern int16_t die_roll;               // draw of the alternate paths of the current point
+extern int16_t accumulated_percent;    // their chances so far
 
 // Counts of the scenario (saved globals).
 extern uint16_t NUM_GROUPS;

@@ -1,0 +1,435 @@
+// Loading scenario streams against a small battleset: groups, ids, units and their positions,
+// carried and airborne aircraft, paths with their orders, loose orders, victory conditions,
+// and the scenario rules that draw on the random generator.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "combat/Acoustic.h"
+#include "sim/Command.h"
+#include "sim/Seavane.h"
+#include "sim/Victory.h"
+#include "state/Initannx.h"
+#include "state/Initscen.h"
+#include "state/Memfs.h"
+#include "state/Options.h"
+#include "state/Records.h"
+#include "state/Resource.h"
+#include "state/Setup.h"
+#include "state/Units.h"
+#include "tests/fakes/GameRecords.h"
+#include "tests/scenario/StreamWriter.h"
+
+namespace {
+
+using scen::EndToEnd;
+using scen::kColat;
+using scen::kLon;
+using scen::Writer;
+
+class ScenarioLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_records::ClearGame();
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    scen::MakeBattleset().save("scen-" + name);
+    ASSERT_TRUE(SetupAfterBattleSetSelector());
+    std::memset(GameOptions, 0, sizeof GameOptions);
+    FriendlySide = 0;
+    EnemySide = 1;
+    PercentChanceOfFullLoad[0] = PercentChanceOfFullLoad[1] = 100;
+    init_global_variables();
+    file = "scen-" + name;
+  }
+  void TearDown() override {
+    delete_old_memory();
+    free_all_annexes();
+    CloseResFile();
+    test_records::ClearGame();
+  }
+
+  bool Load(const Writer& w, uint32_t seed = 1) {
+    std::string path = scen::SaveStream(w.b, file);
+    std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s", path.c_str());
+    delete_old_memory();  // a new game, as the set-up does
+    assign_group_id(nullptr);
+    SeedRandom(seed);
+    return LoadScenario(kLoadUserScenario);
+  }
+
+  std::string file;
+};
+
+int CountEvents(const SeavaneEvent* e) {
+  int n = 0;
+  for (; e; e = e->Next) ++n;
+  return n;
+}
+int CountLegs(const Group* g) {
+  int n = 0;
+  for (const PathRec* p = g->Path; p; p = p->Next) ++n;
+  return n;
+}
+
+TEST_F(ScenarioLoad, EndToEnd) {
+  ASSERT_TRUE(Load(EndToEnd())) << szScenarioError;
+  Group* aa = IdtoGroupPtr("AA");
+  Group* zz = IdtoGroupPtr("ZZ");
+  Group* ab = IdtoGroupPtr("AB");
+  Group* ac = IdtoGroupPtr("AC");
+  ASSERT_TRUE(aa && zz && ab && ac);
+  EXPECT_EQ(aa->Side, 0);
+  EXPECT_EQ(zz->Side, 1);
+  EXPECT_EQ(aa->Zones[2], 9);
+  EXPECT_EQ(aa->Type, 'S');
+  EXPECT_EQ(aa->UnitCount, 2);
+  EXPECT_EQ(GameTimeLeft, 7200);
+  EXPECT_EQ(GameTime, 100000);
+
+  Unit* u0 = IdtoUnitPtr(aa, 0);
+  Unit* u1 = IdtoUnitPtr(aa, 1);
+  ASSERT_TRUE(u0 && u1);
+  EXPECT_STREQ(u0->Name, "Tern");
+  EXPECT_STREQ(u1->Name, "Tarrock");
+  EXPECT_EQ(u0->Lat, aa->Lat);
+  EXPECT_EQ(u1->Lat, aa->Lat - 6211 * 2);
+  EXPECT_GT(u1->Lon, aa->Lon);
+  EXPECT_EQ(u1->RingMask, 1);  // ring mask 0 reads as ring 1
+  EXPECT_EQ(u1->SectorMask, 0);
+  EXPECT_EQ(u0->DamagePoints, 100);
+  EXPECT_EQ(u0->Band, 9);
+  // The carried aircraft sit on the host numbered in the record.
+  EXPECT_EQ(u0->Planes, nullptr);
+  ASSERT_NE(u1->Planes, nullptr);
+  EXPECT_EQ(u1->Planes->Count, 3);
+  EXPECT_STREQ(u1->Planes->Name, "Patrol Jet");
+  EXPECT_EQ(u1->Planes->Loadout, kLoadoutAnnex << 12);
+
+  // The airfield moved its group, which had no position.
+  Unit* base = ab->Units;
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(ab->Lat, scen::kBaseColat);
+  EXPECT_EQ(ab->Lon, scen::kBaseLon);
+  EXPECT_STREQ(base->Name, "Home Field");
+  EXPECT_EQ(ab->Type, 'a');
+  EXPECT_EQ(ab->Known, 3);
+
+  // The aircraft in the air: its count, its loadout's mounts, a name cut to 18 bytes and the
+  // launch fuel of its loadout's range at cruise speed.
+  Unit* jet = ac->Units;
+  ASSERT_NE(jet, nullptr);
+  ASSERT_NE(jet->Air, nullptr);
+  EXPECT_EQ(jet->Air->Count, 2);
+  EXPECT_EQ(jet->Air->CountStart, 2);
+  EXPECT_EQ(jet->Air->Home, nullptr);
+  EXPECT_EQ(std::strlen(jet->Name), 18u);
+  EXPECT_EQ(std::string(jet->Name), std::string(scen::kNames + 11, 18));
+  const int32_t endurance = 1000 * 14400 / 220;
+  EXPECT_EQ(jet->Air->Fuel, endurance * 10 / 100);
+  EXPECT_EQ(jet->Air->RefuelFuel, endurance - endurance * 10 / 100);
+  ASSERT_NE(jet->Mounts, nullptr);
+  EXPECT_EQ(ac->Type, 'A');
+
+  // The enemy path: the first point at the group, each point with its orders.
+  ASSERT_EQ(CountLegs(zz), 2);
+  EXPECT_EQ(zz->Path->Lat, zz->Lat);
+  EXPECT_EQ(zz->Path->Lon, zz->Lon);
+  EXPECT_EQ(CountEvents(zz->Path->Events), 1);
+  EXPECT_EQ(CountEvents(zz->Path->Next->Events), 2);
+  EXPECT_EQ(zz->Path->Next->Lon, kLon + 0x80000);
+  EXPECT_EQ(zz->Path->Events->Group, zz);
+  EXPECT_EQ(zz->Path->Events->Flags, 0x81);  // kept as the script has it until reached
+
+  // Loose orders: the enemy's and the global one are queued, by due time.
+  ASSERT_EQ(CountEvents(SeavaneEventHead), 2);
+  EXPECT_EQ(SeavaneEventHead->Group, zz);
+  EXPECT_EQ(SeavaneEventHead->Time, 100000 + 120);
+  EXPECT_EQ(SeavaneEventHead->Next->Group, nullptr);
+  EXPECT_EQ(SeavaneEventHead->Next->Time, 100000 + 300);
+
+  int conditions = 0;
+  for (VictoryCondition* v = VictoryConditionsList; v; v = v->Next) {
+    ++conditions;
+    EXPECT_EQ(v->Match, kShipAnnex << 12);  // the platform's disk id became its annex id
+  }
+  EXPECT_EQ(conditions, 2);
+  EXPECT_EQ(VictoryConditionsList->Side, 1);  // newest first
+  EXPECT_EQ(AnnexTemp[0], nullptr);           // the class records are gone
+}
+
+TEST_F(ScenarioLoad, BattlesetScenarioResource) {
+  fixture::Battleset bs = scen::MakeBattleset();
+  bs.res[30 + 2] = EndToEnd().b;
+  bs.save("scen-resource");
+  ScenarioNumber = 2;
+  SeedRandom(1);
+  ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
+  EXPECT_NE(IdtoGroupPtr("ZZ"), nullptr);
+
+  ScenarioNumber = 5;  // no such resource
+  EXPECT_FALSE(LoadScenario(kLoadBattlesetScenario));
+  EXPECT_NE(std::string(szScenarioError).find("Scenario 6"), std::string::npos);
+  EXPECT_EQ(Bhead.FirstGroup, nullptr);
+
+  std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s/none.scx", SEAVANE_TEST_OUTPUT);
+  EXPECT_FALSE(LoadScenario(kLoadUserScenario));
+  EXPECT_EQ(ScenarioNumber, -1);
+  EXPECT_NE(std::string(szScenarioError).find("Unable to open"), std::string::npos);
+}
+
+// The first draw of a load is the first group's appearance draw.
+uint32_t SeedWithFirstDraw(bool zero) {
+  for (uint32_t s = 1;; ++s) {
+    SeedRandom(s);
+    if ((AbsL(Random()) % 100 == 0) == zero) return s;
+  }
+}
+
+TEST_F(ScenarioLoad, AppearanceChances) {
+  auto one = [](int groupChance, int unitChance, int carriedChance) {
+    Writer w;
+    w.lists();
+    w.counts(1, 1, 1, 0);
+    w.group(kColat, kLon, 0, groupChance);
+    w.unit({.chance = unitChance});
+    w.unit({.disk = scen::kPlaneDisk, .host = 0, .count = 1, .chance = carriedChance});
+    w.u32(0);
+    w.u16(0);
+    w.u16(0);
+    return w;
+  };
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    ASSERT_TRUE(Load(one(100, 100, 100), seed));
+    ASSERT_NE(Bhead.FirstGroup, nullptr);
+    EXPECT_NE(Bhead.FirstUnit->Planes, nullptr);
+    delete_old_memory();
+    ASSERT_TRUE(Load(one(100, 100, 0), seed));
+    EXPECT_EQ(Bhead.FirstUnit->Planes, nullptr);  // a carried batch of chance 0 never comes
+    delete_old_memory();
+  }
+  ASSERT_TRUE(Load(one(0, 100, 100), SeedWithFirstDraw(true)));
+  EXPECT_NE(Bhead.FirstGroup, nullptr);
+  delete_old_memory();
+  ASSERT_TRUE(Load(one(0, 100, 100), SeedWithFirstDraw(false)));
+  EXPECT_EQ(Bhead.FirstGroup, nullptr);
+  EXPECT_EQ(Bhead.FirstUnit, nullptr);
+}
+
+TEST_F(ScenarioLoad, AlternatePathsSplitTheDraws) {
+  Writer w;
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(kColat, kLon, 1);
+  w.unit({.gid = "ZZ"});
+  w.u32(0);
+  w.u16(0);
+  w.u16(1);
+  size_t ph = w.beginPath("ZZ", 2);
+  w.leg(0, 0, 2);
+  w.altPath("ZZ", 30, 111, kColat);
+  w.altPath("ZZ", 40, 222, kColat);
+  w.leg(333, kColat, 0);
+  w.endPath(ph);
+  bool seen[3] = {};
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    ASSERT_TRUE(Load(w, seed)) << szScenarioError;
+    Group* g = IdtoGroupPtr("ZZ");
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(CountLegs(g), 2);
+    const int32_t second = g->Path->Next->Lon;
+    const int branch = die_roll < 30 ? 0 : die_roll < 70 ? 1 : 2;
+    seen[branch] = true;
+    EXPECT_EQ(second, branch == 0 ? 111 : branch == 1 ? 222 : 333) << "draw " << die_roll;
+    delete_old_memory();
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+TEST_F(ScenarioLoad, PlayersScriptedOrdersAreFiltered) {
+  for (uint8_t player : {0, 1}) {
+    SCOPED_TRACE(int(player));
+    FriendlySide = player;
+    EnemySide = static_cast<uint8_t>(1 - player);
+    Writer w;
+    w.lists();
+    w.counts(2, 2, 0, 2);
+    w.group(kColat, kLon, 0);
+    w.group(kColat, kLon, 1);
+    w.unit({.gid = "AA"});
+    w.unit({.gid = "ZZ"});
+    w.u32(0);
+    w.u16(0);
+    w.u16(2);
+    for (const char* gid : {"AA", "ZZ"}) {
+      size_t ph = w.beginPath(gid, 2);
+      w.leg(0, 0, 3);
+      w.event("", 0xFF, 600, 0x80 | 1, {0, 0, 12, 0});  // timed speed order
+      w.event("", 0xFF, 600, 0x80 | 14, {'x', 0});      // timed staff note
+      w.event("", 0xFF, 0, 14, {'y', 0});               // untimed
+      w.leg(kLon, kColat - 0x10000, 1);
+      w.event("", 0xFF, 600, 0x80 | 1, {0, 0, 14, 0});
+      w.endPath(ph);
+    }
+    w.event("AA", 0xFF, 60, 0x80 | 14, {'l', 0});
+    w.event("ZZ", 0xFF, 60, 0x80 | 14, {'l', 0});
+    ASSERT_TRUE(Load(w)) << szScenarioError;
+    Group* mine = IdtoGroupPtr(player == 0 ? "AA" : "ZZ");
+    Group* theirs = IdtoGroupPtr(player == 0 ? "ZZ" : "AA");
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_EQ(CountEvents(mine->Path->Events), 2);
+    EXPECT_EQ(mine->Path->Events->Flags, 1);  // now immediate
+    EXPECT_EQ(mine->Path->Events->Time, 0);
+    EXPECT_EQ(mine->Path->Events->Next->Flags, 14);
+    EXPECT_EQ(CountEvents(mine->Path->Next->Events), 0);
+    EXPECT_EQ(CountEvents(theirs->Path->Events), 3);
+    EXPECT_EQ(theirs->Path->Events->Flags, 0x81);
+    EXPECT_EQ(CountEvents(theirs->Path->Next->Events), 1);
+    ASSERT_EQ(CountEvents(SeavaneEventHead), 1);
+    EXPECT_EQ(SeavaneEventHead->Group, theirs);
+    delete_old_memory();
+  }
+}
+
+// A group with one loose order of a type and payload.
+Writer LooseOrder(int side, uint8_t flags, uint32_t time, const scen::Bytes& payload) {
+  Writer w;
+  w.lists();
+  w.counts(1, 1, 0, 1);
+  w.group(kColat, kLon, side);
+  w.unit({.gid = side == 0 ? "AA" : "ZZ"});
+  w.u32(0);
+  w.u16(0);
+  w.u16(0);
+  w.event(side == 0 ? "AA" : "ZZ", 0xFF, time, flags, payload);
+  return w;
+}
+
+TEST_F(ScenarioLoad, NuclearReleaseTimeVaries) {
+  scen::Bytes p(66, 0);
+  p[0] = 1;
+  p[1] = 'N';
+  p[65] = 20;
+  Writer w = LooseOrder(1, 0x80 | 15, 3600, p);
+  ASSERT_TRUE(Load(w));
+  EXPECT_EQ(SeavaneEventHead, nullptr);  // without the option
+  delete_old_memory();
+  GameOptions[kOptNuclear] = 1;
+  int lo = 1 << 30, hi = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    ASSERT_TRUE(Load(w, seed));
+    ASSERT_NE(SeavaneEventHead, nullptr);
+    const int t = SeavaneEventHead->Time - GameTime;
+    EXPECT_GE(t, 1440);
+    EXPECT_LE(t, 2142);
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+    delete_old_memory();
+  }
+  EXPECT_EQ(lo, 1440);
+  EXPECT_EQ(hi, 2142);
+
+  // A release order too short to hold its variation is skipped.
+  ASSERT_TRUE(Load(LooseOrder(1, 0x80 | 15, 3600, scen::Bytes(10, 0))));
+  EXPECT_EQ(SeavaneEventHead, nullptr);
+}
+
+TEST_F(ScenarioLoad, AirPatrolsOfThePlayerNeedTheOption) {
+  const scen::Bytes patrol(24, 0);
+  ASSERT_TRUE(Load(LooseOrder(1, 27, 0, patrol)));
+  EXPECT_NE(SeavaneEventHead, nullptr);  // the computer's side keeps its patrols
+  delete_old_memory();
+  // The player's: only on the first point, and only with the automatic patrol option.
+  Writer w;
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(kColat, kLon, 0);
+  w.unit({});
+  w.u32(0);
+  w.u16(0);
+  w.u16(1);
+  size_t ph = w.beginPath("AA", 1);
+  w.leg(0, 0, 1);
+  w.event("", 0xFF, 0, 27, patrol);
+  w.endPath(ph);
+  ASSERT_TRUE(Load(w));
+  EXPECT_EQ(IdtoGroupPtr("AA")->Path->Events, nullptr);
+  delete_old_memory();
+  GameOptions[kOptAutoAirPatrols] = 1;
+  ASSERT_TRUE(Load(w));
+  EXPECT_NE(IdtoGroupPtr("AA")->Path->Events, nullptr);
+}
+
+TEST_F(ScenarioLoad, RandomStartMovesTheGroup) {
+  scen::Bytes p;
+  p.push_back(2);
+  for (int32_t lon : {0x111111, 0x222222}) {
+    for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(lon >> (8 * i)));
+    for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(kColat >> (8 * i)));
+    p.push_back(50);
+    p.push_back(0);
+  }
+  bool seen[2] = {};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    ASSERT_TRUE(Load(LooseOrder(1, 32, 0, p), seed));
+    Group* g = IdtoGroupPtr("ZZ");
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->Lon == 0x111111 || g->Lon == 0x222222);
+    seen[g->Lon == 0x222222] = true;
+    EXPECT_EQ(g->Units->Lon, g->Lon);
+    EXPECT_EQ(SeavaneEventHead, nullptr);  // never queued
+    delete_old_memory();
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+  // A count beyond the payload reads only the entries it holds.
+  p[0] = 200;
+  ASSERT_TRUE(Load(LooseOrder(1, 32, 0, p)));
+}
+
+TEST_F(ScenarioLoad, WeatherEventOnlyWithItsOption) {
+  const Writer w = LooseOrder(1, 0x80 | 14, 100, {'n', 0});
+  ASSERT_TRUE(Load(w));
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) EXPECT_NE(SeavaneEventType(e), kEvWeather);
+  delete_old_memory();
+  GameOptions[kOptWeather] = 1;
+  ASSERT_TRUE(Load(w));
+  ASSERT_NE(SeavaneEventHead, nullptr);
+  EXPECT_EQ(SeavaneEventType(SeavaneEventHead), kEvWeather);
+  EXPECT_EQ(SeavaneEventHead->Group, nullptr);
+  EXPECT_EQ(SeavaneEventHead->Unit, kWholeGroup);
+  EXPECT_EQ(SeavaneEventHead->Time, GameTime + 60);
+}
+
+TEST_F(ScenarioLoad, NewGameReset) {
+  ASSERT_TRUE(Load(EndToEnd()));
+  GameTime = 5;
+  SearchTime = 77;
+  UnitKillCounts[3] = 9;
+  WhoFinishedFirst = 1;
+  BattleSetNumber = 8;
+  SeedRandom(3);
+  init_global_variables();
+  EXPECT_EQ(GameTime, 100000);
+  EXPECT_EQ(SearchTime, 0);
+  EXPECT_EQ(UnitKillCounts[3], 0);
+  EXPECT_EQ(WhoFinishedFirst, 0xFF);
+  EXPECT_EQ(MaxSearchAltBand, 6);
+  EXPECT_EQ(RFiftyTableSeaTypeIndex, 1);
+  SeedRandom(3);
+  const int r1 = AbsL(Random()) % 10, r2 = AbsL(Random()) % 3;
+  EXPECT_EQ(CzRange, 15 + r1);
+  EXPECT_EQ(CzWidth, 2 + r2);
+  BattleSetNumber = 2;
+  init_global_variables();
+  EXPECT_EQ(RFiftyTableSeaTypeIndex, 0);
+  EXPECT_GE(CzRange, 31);
+  EXPECT_LE(CzRange, 35);
+
+  delete_old_memory();
+  EXPECT_EQ(Bhead.FirstGroup, nullptr);
+  EXPECT_EQ(Bhead.FirstUnit, nullptr);
+  EXPECT_EQ(SeavaneEventHead, nullptr);
+  EXPECT_EQ(VictoryConditionsList, nullptr);
+}
+
+}  // namespace

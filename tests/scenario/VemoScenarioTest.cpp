@@ -1,0 +1,2 @@
+// Placeholder until the compiled sample battleset is part of the build.
+#include <gtest/gtest.h>
