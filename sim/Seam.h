@@ -21,6 +21,15 @@ void new_mini_report(HDC__* dc);
 // Brings the menu and the command bar up to date after the selection changed.
 void FixTheMenu();
 
+// --- Staff messages and the message line ------------------------------------------------------------
+struct Unit;
+// The modal staff dialog (side, mode word, picture, text, unit or null); returns its result.
+int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, Unit* unit);
+// Repaint after a staff message, report or order dialog.
+void CleanUpAfterStaff();
+// Shows one line of text in the message line (centre: the caller's centring flag).
+void MessageLine(const char* text, int16_t centre);
+
 // --- Simulation update --------------------------------------------------------------------------
 // Erases the command bar's time readout so that it shows the requested time factor.
 void SeamInvalidateTimeReadout();

@@ -4,13 +4,16 @@
 #include "state/Resource.h"
 
 #include <cstdio>
+#include <string>
 
 namespace fake_seam {
 std::vector<std::string> calls;
 bool frame_exists = true;
+int16_t staff_answer = 0;
 void reset() {
   calls.clear();
   frame_exists = true;
+  staff_answer = 0;
 }
 }  // namespace fake_seam
 
@@ -23,6 +26,15 @@ void SeamFatalErrorBox(const char* text, const char* caption) {
 void SeamWaitCursor(bool on) { fake_seam::calls.push_back(on ? "WaitCursor on" : "WaitCursor off"); }
 void new_mini_report(HDC__*) { fake_seam::calls.push_back("NewMiniReport"); }
 void FixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
+int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, Unit*) {
+  fake_seam::calls.push_back("Staff " + std::to_string(side) + " " + std::to_string(mode) + " " +
+                             std::to_string(picture) + ": " + (text ? text : ""));
+  return fake_seam::staff_answer;
+}
+void CleanUpAfterStaff() { fake_seam::calls.push_back("CleanUpAfterStaff"); }
+void MessageLine(const char* text, int16_t) {
+  fake_seam::calls.push_back(std::string("MessageLine ") + (text ? text : ""));
+}
 void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
 void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
 void NewScreen() { fake_seam::calls.push_back("NewScreen"); }

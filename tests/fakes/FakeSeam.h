@@ -10,6 +10,8 @@ extern std::vector<std::string> calls;
 // Answer of SeamFrameWindowExists (reset makes it true again).
 extern bool frame_exists;
 void reset();
+// Answer of Staff (reset makes it 0): the button the player would press.
+extern int16_t staff_answer;
 // Path of the file OpenBattleSetResFile opens (empty: it fails).
 extern std::string battleset_path;
 }  // namespace fake_seam

@@ -1,0 +1,7 @@
+// Losses: the record of units and aircraft lost by each side.
+#pragma once
+
+#include <cstdint>
+
+// Counts n aircraft of a type lost by a side.
+void KilledOffPlane(uint16_t type, int16_t n, uint8_t side);
