@@ -9,6 +9,7 @@
 #include "sim/Plane.h"
 #include "sim/Seam.h"
 #include "sim/Seavane.h"
+#include "sim/Showmape.h"
 #include "sim/Staff.h"
 #include "sim/Victory.h"
 #include "state/Memfs.h"
@@ -181,6 +182,9 @@ void SimulationUpdate(uint32_t tickNow) {
     }
   }
 
+  // What the map windows' repaint sets, set here too so that runs without windows agree.
+  MarkBasesExact();
+  UpdateClockState();
   NewScreen();
   SeamRepaintGroupFrame();
   UnlockCode();
