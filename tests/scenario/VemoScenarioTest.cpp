@@ -1,2 +1,219 @@
-// Placeholder until the compiled sample battleset is part of the build.
+// Each scenario of the compiled sample battleset, loaded with the calendar clock and the random
+// generator pinned, gives the game in its checked-in text dump (tests/scenario/expected/).
+//
+// A change that alters what loading builds regenerates the dumps on purpose:
+//   SEAVANE_REGENERATE_DUMPS=1 ctest -R VemoScenario
+// rewrites the files in the source tree; review and commit them with the change.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "combat/Acoustic.h"
+#include "combat/Effect2.h"
+#include "sim/Command.h"
+#include "sim/Seam.h"
+#include "sim/Seavane.h"
+#include "sim/Victory.h"
+#include "state/Initannx.h"
+#include "state/Initscen.h"
+#include "state/Memfs.h"
+#include "state/Options.h"
+#include "state/Records.h"
+#include "state/Resource.h"
+#include "state/Setup.h"
+#include "state/Trig.h"
+#include "tests/fakes/GameRecords.h"
+
+namespace {
+
+const std::string kVemo = std::string(SEAVANE_BINARY_DIR) + "/game/VEMO.RES";
+
+int64_t PinnedCalendar() { return 1700000000; }
+
+std::string Hex(const uint8_t* p, uint32_t n) {
+  std::string s;
+  char b[4];
+  for (uint32_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02x", p[i]);
+    s += b;
+  }
+  return s;
+}
+
+std::string Id(const Group* g) { return g ? std::string(g->Id, 2) : std::string("--"); }
+
+void DumpEvent(std::ostream& o, const char* indent, const SeavaneEvent* e) {
+  o << indent << "event type " << int(e->Flags & 0x3F) << " mode " << int(e->Flags >> 6) << " time "
+    << e->Time << " owner " << Id(e->Group) << " unit " << int(e->Unit) << " data "
+    << Hex(e->Data, e->DataLen) << "\n";
+}
+
+std::string Disk(uint16_t id) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04x", id == kNoAnnex ? 0xFFFF : annex_id_to_disk_id(id));
+  return b;
+}
+
+void DumpUnit(std::ostream& o, const Unit* u, bool compact) {
+  if (compact) {
+    o << "  unit " << int(u->Number) << " \"" << u->Name << "\" " << Disk(u->Class) << " at " << u->Lon
+      << "," << u->Lat << "\n";
+    return;
+  }
+  o << "  unit " << int(u->Number) << " \"" << u->Name << "\" class " << Disk(u->Class) << " type "
+    << (u->Type ? u->Type : '?') << " cat " << int(u->Category) << " sub " << int(u->Subtype)
+    << " at " << u->Lon << "," << u->Lat << " offset " << u->OffsetX << "," << u->OffsetY
+    << " band " << int(u->Band) << " dp " << u->DamagePoints << " kts " << u->Speed << "/"
+    << u->MaxSpeed << " course " << u->Course << " rings " << int(u->RingMask) << "/"
+    << int(u->SectorMask) << " station " << int(u->Station) << " contact " << int(u->Contact)
+    << " font " << int(u->Font) << " size " << int(u->Size) << "\n";
+  o << "   sensors";
+  for (int i = 0; i < 6; ++i) o << " " << Disk(u->Sensors[i]) << ":" << int(u->SensorState[i]);
+  o << " air " << int(u->AirRadar) << " surf " << int(u->SurfRadar) << " sonar "
+    << int(u->ActiveSonar) << " sig " << u->Signature << " search " << u->SearchFlags
+    << " limit " << u->SearchLimit << " radar " << u->AirRadarRange[2] << "/"
+    << u->SurfRadarRange[2] << " sonarnm " << int(u->ActiveSonarRange) << "/"
+    << int(u->PassiveSonarRange) << " cz " << int(u->CzCount) << " towed " << int(u->Towed)
+    << " noise " << int(u->Noise) << "\n";
+  for (const MntRec* m = u->Mounts; m; m = m->Next)
+    o << "   mount " << Disk(m->Mount) << " weapon " << Disk(m->Weapon) << " loads " << m->Loads[0]
+      << "," << m->Loads[1] << "," << m->Loads[2] << "," << m->Loads[3] << " rpm "
+      << int(m->RoundsPerMount) << "\n";
+  for (const MagRec* m = u->Mags; m; m = m->Next)
+    o << "   magazine " << Disk(m->Weapon) << " x" << m->Quantity << " reload "
+      << int(m->ReloadTime) << "\n";
+  for (const PlaneRec* p = u->Planes; p; p = p->Next)
+    o << "   aircraft \"" << p->Name << "\" " << Disk(p->Plane) << " x" << int(p->Count)
+      << " loadout " << Disk(p->Loadout) << " status " << int(p->Status) << "\n";
+  if (u->Air)
+    o << "   flight x" << int(u->Air->Count) << "/" << int(u->Air->CountStart) << " fuel "
+      << u->Air->RefuelFuel << "+" << u->Air->Fuel << "\n";
+}
+
+// The whole game; compact: one short line per unit, the details only through a digest of the
+// full dump (the large scenario would otherwise make a very large file).
+std::string DumpGame(bool compact) {
+  std::ostringstream o;
+  o << "clock " << GameTime << " left " << GameTimeLeft << " extra " << ExtraTime << " cz "
+    << int(CzRange) << "/" << int(CzWidth) << " search " << MaxSearchRange << "/"
+    << int(MaxSearchAltBand) << "\n";
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    o << "group " << Id(g) << " side " << int(g->Side) << " type " << g->Type << " shown "
+      << (g->ShownType ? g->ShownType : '?') << " known " << int(g->Known) << " at " << g->Lon
+      << "," << g->Lat << " kts " << g->Speed << "/" << g->MaxSpeed << " course " << g->Course
+      << " zones " << int(g->Zones[0]) << "," << int(g->Zones[1]) << "," << int(g->Zones[2]) << ","
+      << int(g->Zones[3]) << " units " << g->UnitCount << " rings " << g->AirRadarRing << "/"
+      << g->SurfRadarRing << " scale " << int(g->RadarScale) << "\n";
+    for (const PathRec* p = g->Path; p; p = p->Next) {
+      o << "  leg " << p->Lon << "," << p->Lat << "\n";
+      for (const SeavaneEvent* e = p->Events; e; e = e->Next) DumpEvent(o, "   ", e);
+    }
+    for (const Unit* u = g->Units; u; u = u->GroupNext) DumpUnit(o, u, compact);
+  }
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) DumpEvent(o, "queued ", e);
+  for (const VictoryCondition* v = VictoryConditionsList; v; v = v->Next)
+    o << "victory " << int(v->Id) << " side " << int(v->Side) << " level " << int(v->Level)
+      << " type " << int(v->TypeIndex) << " kind " << int(v->MatchKind) << " match " << v->Match
+      << " count " << int(v->Count) << " kills " << int(v->KillCount) << " damage "
+      << int(v->DamagePct) << " required " << int(v->Required) << " time " << v->StationTime
+      << "\n";
+  if (compact) {
+    const std::string full = DumpGame(false);
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : full) h = (h ^ c) * 1099511628211ull;
+    char b[40];
+    std::snprintf(b, sizeof b, "digest %016llx\n", static_cast<unsigned long long>(h));
+    o << b;
+  }
+  return o.str();
+}
+
+class VemoScenario : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(kVemo).good()) GTEST_SKIP() << "no compiled sample battleset at " << kVemo;
+    test_records::ClearGame();
+    fake_seam::battleset_path = kVemo;
+    std::memcpy(BattleSetResFileName, "VEMO", 5);
+    ASSERT_TRUE(SetupAfterBattleSetSelector()) << szBattleSetError;
+    oldCalendar = SetCalendarClock(PinnedCalendar);
+  }
+  void TearDown() override {
+    SetCalendarClock(oldCalendar);
+    delete_old_memory();
+    free_all_annexes();
+    CloseResFile();
+    test_records::ClearGame();
+  }
+  CalendarClock oldCalendar = nullptr;
+};
+
+TEST_P(VemoScenario, LoadsAsDumped) {
+  std::memset(GameOptions, 0, sizeof GameOptions);
+  GameOptions[kOptNuclear] = 1;
+  GameOptions[kOptWeather] = 1;
+  FriendlySide = 0;
+  EnemySide = 1;
+  ScenarioNumber = static_cast<int16_t>(GetParam());
+  SeedRandom(1234);
+  delete_old_memory();
+  assign_group_id(nullptr);
+  init_global_variables();
+  ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
+  const std::string dump = DumpGame(GetParam() == 2);
+
+  const std::string path = std::string(SEAVANE_SOURCE_DIR) + "/tests/scenario/expected/vemo-scenario-" +
+                           std::to_string(GetParam()) + ".txt";
+  if (const char* r = std::getenv("SEAVANE_REGENERATE_DUMPS"); r && *r && *r != '0') {
+    std::ofstream(path, std::ios::binary) << dump;
+    GTEST_SKIP() << "rewrote " << path;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "no expectation " << path << " (set SEAVANE_REGENERATE_DUMPS=1)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  // Compare line by line so that a difference names its place.
+  std::istringstream a(expected.str()), b(dump);
+  std::string la, lb;
+  int line = 0;
+  while (true) {
+    const bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
+    ++line;
+    if (!ha && !hb) break;
+    ASSERT_EQ(la, lb) << path << " line " << line;
+  }
+}
+
+TEST_P(VemoScenario, TruncatedStreamIsRefused) {
+  // The real scenario, cut short at a spread of lengths, always refused and leaving nothing.
+  OpenBattleSetResFile();
+  FileOffset = FileLen = 0;
+  uint8_t* block = nullptr;
+  const int32_t len = ReadDataToPtr(static_cast<uint16_t>(kScenarioResourceBase + GetParam()), &block);
+  ASSERT_GT(len, 0);
+  const std::string file = std::string(SEAVANE_TEST_OUTPUT) + "/vemo-cut-" + std::to_string(GetParam()) + ".scx";
+  for (int32_t cut : {0, 1, 31, 33, len / 7, len / 3, len / 2, len - 200, len - 15, len - 1}) {
+    if (cut < 0 || cut >= len) continue;
+    SCOPED_TRACE(cut);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(block), cut);
+    std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s", file.c_str());
+    delete_old_memory();
+    assign_group_id(nullptr);
+    EXPECT_FALSE(LoadScenario(kLoadUserScenario));
+    EXPECT_NE(szScenarioError[0], 0);
+    EXPECT_EQ(Bhead.FirstGroup, nullptr);
+    EXPECT_EQ(Bhead.FirstUnit, nullptr);
+    EXPECT_EQ(SeavaneEventHead, nullptr);
+    EXPECT_EQ(VictoryConditionsList, nullptr);
+  }
+  DisposResBlock(&block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vemo, VemoScenario, testing::Values(0, 1, 2));
+
+}  // namespace
