@@ -38,6 +38,7 @@ class DamagedStream : public ::testing::Test {
     std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s", path.c_str());
     delete_old_memory();
     assign_group_id(nullptr);
+    init_global_variables();
     SeedRandom(1);
     return LoadScenario(kLoadUserScenario);
   }

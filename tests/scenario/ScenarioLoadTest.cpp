@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "combat/Acoustic.h"
 #include "sim/Command.h"
@@ -54,6 +55,7 @@ class ScenarioLoad : public ::testing::Test {
     std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s", path.c_str());
     delete_old_memory();  // a new game, as the set-up does
     assign_group_id(nullptr);
+    init_global_variables();
     SeedRandom(seed);
     return LoadScenario(kLoadUserScenario);
   }
@@ -131,22 +133,23 @@ TEST_F(ScenarioLoad, EndToEnd) {
   ASSERT_NE(jet->Mounts, nullptr);
   EXPECT_EQ(ac->Type, 'A');
 
-  // The enemy path: the first point at the group, each point with its orders.
-  ASSERT_EQ(CountLegs(zz), 2);
-  EXPECT_EQ(zz->Path->Lat, zz->Lat);
-  EXPECT_EQ(zz->Path->Lon, zz->Lon);
-  EXPECT_EQ(CountEvents(zz->Path->Events), 1);
-  EXPECT_EQ(CountEvents(zz->Path->Next->Events), 2);
-  EXPECT_EQ(zz->Path->Next->Lon, kLon + 0x80000);
+  // The enemy path: the first point lies at the group, so the path-arrival step has reached it
+  // at once and queued its order; the second point keeps its own.
+  ASSERT_EQ(CountLegs(zz), 1);
+  EXPECT_EQ(zz->Path->Lon, kLon + 0x80000);
+  EXPECT_EQ(CountEvents(zz->Path->Events), 2);
   EXPECT_EQ(zz->Path->Events->Group, zz);
-  EXPECT_EQ(zz->Path->Events->Flags, 0x81);  // kept as the script has it until reached
+  EXPECT_EQ(zz->Path->Events->Flags, 14);
 
-  // Loose orders: the enemy's and the global one are queued, by due time.
-  ASSERT_EQ(CountEvents(SeavaneEventHead), 2);
+  // Queued by due time: the first point's order, the enemy's loose order and the global one.
+  ASSERT_EQ(CountEvents(SeavaneEventHead), 3);
   EXPECT_EQ(SeavaneEventHead->Group, zz);
-  EXPECT_EQ(SeavaneEventHead->Time, 100000 + 120);
-  EXPECT_EQ(SeavaneEventHead->Next->Group, nullptr);
-  EXPECT_EQ(SeavaneEventHead->Next->Time, 100000 + 300);
+  EXPECT_EQ(SeavaneEventType(SeavaneEventHead), 1);
+  EXPECT_EQ(SeavaneEventHead->Time, 100000 + 30);
+  EXPECT_EQ(SeavaneEventHead->Next->Group, zz);
+  EXPECT_EQ(SeavaneEventHead->Next->Time, 100000 + 120);
+  EXPECT_EQ(SeavaneEventHead->Next->Next->Group, nullptr);
+  EXPECT_EQ(SeavaneEventHead->Next->Next->Time, 100000 + 300);
 
   int conditions = 0;
   for (VictoryCondition* v = VictoryConditionsList; v; v = v->Next) {
@@ -236,8 +239,9 @@ TEST_F(ScenarioLoad, AlternatePathsSplitTheDraws) {
     ASSERT_TRUE(Load(w, seed)) << szScenarioError;
     Group* g = IdtoGroupPtr("ZZ");
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(CountLegs(g), 2);
-    const int32_t second = g->Path->Next->Lon;
+    // The first point is reached at once; the next one is the path taken.
+    ASSERT_EQ(CountLegs(g), 1);
+    const int32_t second = g->Path->Lon;
     const int branch = die_roll < 30 ? 0 : die_roll < 70 ? 1 : 2;
     seen[branch] = true;
     EXPECT_EQ(second, branch == 0 ? 111 : branch == 1 ? 222 : 333) << "draw " << die_roll;
@@ -277,16 +281,18 @@ TEST_F(ScenarioLoad, PlayersScriptedOrdersAreFiltered) {
     Group* mine = IdtoGroupPtr(player == 0 ? "AA" : "ZZ");
     Group* theirs = IdtoGroupPtr(player == 0 ? "ZZ" : "AA");
     ASSERT_TRUE(mine && theirs);
-    ASSERT_EQ(CountEvents(mine->Path->Events), 2);
-    EXPECT_EQ(mine->Path->Events->Flags, 1);  // now immediate
-    EXPECT_EQ(mine->Path->Events->Time, 0);
-    EXPECT_EQ(mine->Path->Events->Next->Flags, 14);
-    EXPECT_EQ(CountEvents(mine->Path->Next->Events), 0);
-    EXPECT_EQ(CountEvents(theirs->Path->Events), 3);
-    EXPECT_EQ(theirs->Path->Events->Flags, 0x81);
-    EXPECT_EQ(CountEvents(theirs->Path->Next->Events), 1);
-    ASSERT_EQ(CountEvents(SeavaneEventHead), 1);
-    EXPECT_EQ(SeavaneEventHead->Group, theirs);
+    // The first points are reached at once, so their kept orders are queued.
+    std::vector<const SeavaneEvent*> mineQ, theirsQ;
+    for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+      (e->Group == mine ? mineQ : theirsQ).push_back(e);
+    ASSERT_EQ(mineQ.size(), 2u);  // the timed speed order made immediate and the untimed note
+    for (const SeavaneEvent* e : mineQ) EXPECT_EQ(e->Time, GameTime);
+    EXPECT_EQ(CountEvents(mine->Path->Events), 0);  // the second point's timed order is dropped
+    ASSERT_EQ(theirsQ.size(), 4u);  // three of the first point and the loose one
+    int later = 0;
+    for (const SeavaneEvent* e : theirsQ) later += e->Time == GameTime + 600;
+    EXPECT_EQ(later, 2);
+    EXPECT_EQ(CountEvents(theirs->Path->Events), 1);
     delete_old_memory();
   }
 }
@@ -352,12 +358,15 @@ TEST_F(ScenarioLoad, AirPatrolsOfThePlayerNeedTheOption) {
   w.leg(0, 0, 1);
   w.event("", 0xFF, 0, 27, patrol);
   w.endPath(ph);
+  // The first point is reached at once: a kept patrol order is queued.
   ASSERT_TRUE(Load(w));
-  EXPECT_EQ(IdtoGroupPtr("AA")->Path->Events, nullptr);
+  EXPECT_EQ(SeavaneEventHead, nullptr);
   delete_old_memory();
   GameOptions[kOptAutoAirPatrols] = 1;
   ASSERT_TRUE(Load(w));
-  EXPECT_NE(IdtoGroupPtr("AA")->Path->Events, nullptr);
+  ASSERT_NE(SeavaneEventHead, nullptr);
+  EXPECT_EQ(SeavaneEventType(SeavaneEventHead), kEvAirPatrol);
+  EXPECT_EQ(SeavaneEventHead->Group, IdtoGroupPtr("AA"));
 }
 
 TEST_F(ScenarioLoad, RandomStartMovesTheGroup) {
