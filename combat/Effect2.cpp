@@ -195,11 +195,7 @@ bool WorkingSonar(const Unit* u, int slot) {
          annex_kind(u->Sensors[slot]) == kSonarAnnex;
 }
 
-void RecomputeSonars(Unit* u) {
-  SetSensors(u, kSonarFamily, 0);
-  UpdateUnitSearchFlags(u);
-  SetUnitSearchRange(u);
-}
+void RecomputeSonars(Unit* u) { RecomputeUnitSensors(u, kSonarFamily, 0); }
 
 }  // namespace
 
@@ -210,6 +206,12 @@ void SetSensors(Unit* unit, uint16_t family, uint8_t mask) {
   else if (family == kRadarFamily && (mask & (kAirRadarMask | kSurfRadarMask)))
     RadarFamily(unit, mask);
   RecalculateSonarValues(unit);
+}
+
+void RecomputeUnitSensors(Unit* unit, uint16_t family, uint8_t mask) {
+  SetSensors(unit, family, mask);
+  UpdateUnitSearchFlags(unit);
+  SetUnitSearchRange(unit);
 }
 
 void UpdateUnitSearchFlags(Unit* unit) {

@@ -42,6 +42,9 @@ extern SpecialRegion* SonobuoyRegionHead;  // sonobuoy fields, newest first
 // with mask 0), then the unit's noise.
 void SetSensors(Unit* unit, uint16_t family, uint8_t mask);
 void UpdateUnitSearchFlags(Unit* unit);
+// What every direct change of a setting or slot state is followed by: SetSensors for the family,
+// UpdateUnitSearchFlags, then SetUnitSearchRange.
+void RecomputeUnitSensors(Unit* unit, uint16_t family, uint8_t mask);
 void SetUnitSearchRange(Unit* unit);
 // Recomputes every unit's search range (after the highest search band changed).
 void ResetAllUnitSearchRanges();

@@ -268,7 +268,10 @@ bool init_scen_loader(int16_t flags) {
     FileLen = 0;
     uint8_t* block = nullptr;
     OpenBattleSetResFile();
-    const int32_t len = ReadDataToPtr(static_cast<uint16_t>(kScenarioResourceBase + ScenarioNumber), &block);
+    // Scenarios are resources 30 to 62; the parameter block follows them.
+    const bool named = ScenarioNumber >= 0 && kScenarioResourceBase + ScenarioNumber < kParamBlockResource;
+    const int32_t len =
+        named ? ReadDataToPtr(static_cast<uint16_t>(kScenarioResourceBase + ScenarioNumber), &block) : -1;
     if (len <= 0 || !block) {
       DisposPtr(block);
       std::snprintf(szScenarioError, sizeof szScenarioError,

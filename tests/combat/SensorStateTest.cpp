@@ -125,6 +125,23 @@ TEST_F(SensorState, RadarTripleAndEqualRangesKeepTheLargerPercent) {
   EXPECT_EQ(u->AirRadar, 1);
 }
 
+TEST_F(SensorState, DirectChangeRecomputesFlagsAndSearchLimit) {
+  // A sensor dialog that switches one unit's radar on keeps the order of the three steps: the
+  // emitting radar shows in the signature and widens the search limit at once.
+  Unit* u = MakeUnit('S', ship, {db.radar(400, 2, 60)});
+  u->Band = 9;
+  u->SensorState[0] = 4;
+  u->AirRadar = kSensorOn;
+  RecomputeUnitSensors(u, kRadarFamily, kAirRadarMask);
+  EXPECT_EQ(u->AirRadarPct, 60);
+  EXPECT_NE(u->Signature & 16, 0);
+  EXPECT_EQ(u->SearchLimit, 362);
+  u->AirRadar = kSensorOff;
+  RecomputeUnitSensors(u, kRadarFamily, kAirRadarMask);
+  EXPECT_EQ(u->Signature & 16, 0);
+  EXPECT_EQ(u->SearchLimit, 271);
+}
+
 TEST_F(SensorState, SearchRadarWithoutRangeGetsTwentyFiveMiles) {
   const uint16_t r = db.radar(0, 32, 0);
   Unit* u = MakeUnit('S', ship, {r});

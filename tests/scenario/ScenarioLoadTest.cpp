@@ -174,6 +174,10 @@ TEST_F(ScenarioLoad, BattlesetScenarioResource) {
   EXPECT_FALSE(LoadScenario(kLoadBattlesetScenario));
   EXPECT_NE(std::string(szScenarioError).find("Scenario 6"), std::string::npos);
   EXPECT_EQ(Bhead.FirstGroup, nullptr);
+  for (int16_t n : {-1, 33}) {  // the names resource and the parameter block are no scenarios
+    ScenarioNumber = n;
+    EXPECT_FALSE(LoadScenario(kLoadBattlesetScenario));
+  }
 
   std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s/none.scx", SEAVANE_TEST_OUTPUT);
   EXPECT_FALSE(LoadScenario(kLoadUserScenario));
@@ -407,6 +411,33 @@ TEST_F(ScenarioLoad, WeatherEventOnlyWithItsOption) {
   EXPECT_EQ(SeavaneEventHead->Group, nullptr);
   EXPECT_EQ(SeavaneEventHead->Unit, kWholeGroup);
   EXPECT_EQ(SeavaneEventHead->Time, GameTime + 60);
+}
+
+TEST_F(ScenarioLoad, AirborneFuelByLoadout) {
+  // A tanker's loadout carries twice the main supply; without a loadout the type's range counts.
+  fixture::Battleset bs = scen::MakeBattleset();
+  bs.record(kLoadoutAnnex, 0)[12] = 2;
+  bs.save("scen-tanker");
+  ASSERT_TRUE(SetupAfterBattleSetSelector());
+  Writer w;
+  w.lists();
+  w.counts(2, 2, 0, 0);
+  w.group(kColat, kLon, 0);
+  w.group(kColat, kLon, 0);
+  w.unit({.disk = scen::kPlaneDisk, .gid = "AA", .nameOff = 0, .nameLen = 4, .airborne = 1, .slot = 0});
+  w.unit({.disk = scen::kPlaneDisk, .gid = "AB", .nameOff = 0, .nameLen = 4, .airborne = 1});
+  w.u32(0);
+  w.u16(0);
+  w.u16(0);
+  ASSERT_TRUE(Load(w)) << szScenarioError;
+  const AirRec* tanker = IdtoGroupPtr("AA")->Units->Air;
+  const AirRec* plain = IdtoGroupPtr("AB")->Units->Air;
+  const int32_t e1 = 1000 * 14400 / 220, e2 = 500 * 14400 / 220;
+  EXPECT_EQ(tanker->Fuel, e1 / 10);
+  EXPECT_EQ(tanker->RefuelFuel, 2 * (e1 - e1 / 10));
+  EXPECT_EQ(plain->Fuel, e2 / 10);
+  EXPECT_EQ(plain->RefuelFuel, e2 - e2 / 10);
+  EXPECT_EQ(IdtoGroupPtr("AB")->Units->Air->Count, 1);  // a count of 0 reads as 1
 }
 
 TEST_F(ScenarioLoad, NewGameReset) {
