@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "combat/Acoustic.h"
 #include "combat/Effect2.h"
@@ -21,6 +22,7 @@
 #include "sim/Victory.h"
 #include "state/Initannx.h"
 #include "state/Initscen.h"
+#include "state/Initutil.h"
 #include "state/Memfs.h"
 #include "state/Options.h"
 #include "state/Records.h"
@@ -153,6 +155,22 @@ class VemoScenario : public testing::TestWithParam<int> {
   CalendarClock oldCalendar = nullptr;
 };
 
+// Scenario 1 loaded, for the calls made after loading.
+class VemoScenarioAfterLoad : public VemoScenario {
+ protected:
+  void SetUp() override {
+    VemoScenario::SetUp();
+    if (IsSkipped()) return;
+    std::memset(GameOptions, 0, sizeof GameOptions);
+    ScenarioNumber = 1;
+    SeedRandom(5);
+    delete_old_memory();
+    assign_group_id(nullptr);
+    init_global_variables();
+    ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
+  }
+};
+
 TEST_P(VemoScenario, LoadsAsDumped) {
   std::memset(GameOptions, 0, sizeof GameOptions);
   GameOptions[kOptNuclear] = 1;
@@ -212,6 +230,77 @@ TEST_P(VemoScenario, TruncatedStreamIsRefused) {
     EXPECT_EQ(VictoryConditionsList, nullptr);
   }
   DisposResBlock(&block);
+}
+
+TEST_P(VemoScenario, InconsistentFieldsAreRefused) {
+  OpenBattleSetResFile();
+  FileOffset = FileLen = 0;
+  uint8_t* block = nullptr;
+  const int32_t len = ReadDataToPtr(static_cast<uint16_t>(kScenarioResourceBase + GetParam()), &block);
+  ASSERT_GT(len, 0);
+  const std::vector<uint8_t> real(block, block + len);
+  DisposResBlock(&block);
+  auto u16 = [&](size_t at) { return static_cast<size_t>(real[at] | (real[at + 1] << 8)); };
+  // Walk the stream's fixed part to the fields damaged below.
+  size_t at = 32;
+  for (int k = 0; k < 16; ++k) at += 2 * u16(2 * k);
+  const size_t counts = at;
+  at += 8 + 14 * u16(counts) + 28 * (u16(counts + 2) + u16(counts + 4)) + 4;
+  const size_t victories = at;
+  const size_t paths = victories + 2 + 28 * u16(victories);
+  ASSERT_GT(u16(paths), 0u);
+  struct Case {
+    const char* name;
+    size_t at;
+    int width;
+    uint32_t value;
+  } cases[] = {
+      {"units beyond the stream", counts + 2, 2, 0x7FFF},
+      {"negative victory count", victories, 2, 0x8001},
+      {"negative path count", paths, 2, 0xFFFF},
+      {"path end behind the reader", paths + 2, 4, 8},
+      {"path end beyond the stream", paths + 2, 4, static_cast<uint32_t>(len) + 1},
+      {"loose events beyond the stream", counts + 6, 2, 0x7FFF},
+  };
+  const std::string file = std::string(SEAVANE_TEST_OUTPUT) + "/vemo-bad-" + std::to_string(GetParam()) + ".scx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> b = real;
+    for (int i = 0; i < c.width; ++i) b[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), len);
+    std::snprintf(UserScenFileName, sizeof UserScenFileName, "%s", file.c_str());
+    delete_old_memory();
+    assign_group_id(nullptr);
+    init_global_variables();
+    EXPECT_FALSE(LoadScenario(kLoadUserScenario));
+    EXPECT_NE(szScenarioError[0], 0);
+    EXPECT_EQ(Bhead.FirstGroup, nullptr);
+    EXPECT_EQ(SeavaneEventHead, nullptr);
+    EXPECT_EQ(VictoryConditionsList, nullptr);
+  }
+}
+
+TEST_F(VemoScenarioAfterLoad, CarriedAircraftFromTheDiskTable) {
+  // Once the class records are gone, a new batch takes its name and default loadout from the
+  // aircraft disk table.
+  Unit* host = nullptr;
+  for (Unit* u = Bhead.FirstUnit; u && !host; u = u->Next)
+    if (u->Planes) host = u;
+  ASSERT_NE(host, nullptr);
+  const PlaneRec* model = host->Planes;
+  ASSERT_EQ(AnnexTemp[2], nullptr);
+  PlaneRec* p = copy_annex_to_plane(host, model->Plane, kNoAnnex, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->Name, model->Name);
+  EXPECT_EQ(p->Count, 1);
+  EXPECT_EQ(p->Status, 8);
+  EXPECT_EQ(p->Loadout, static_cast<uint16_t>(get_default_loadout(model->Plane, -1)));
+  uint16_t slots[kPlaneLoadoutSlots];
+  GetPlaneLoadouts(model->Plane, slots);
+  bool listed = false;
+  for (uint16_t s : slots) listed |= s == p->Loadout;
+  EXPECT_TRUE(listed || p->Loadout == kNoAnnex);
+  EXPECT_STRNE(GetUnitNationName(host->Class), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Vemo, VemoScenario, testing::Values(0, 1, 2));
