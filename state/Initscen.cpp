@@ -136,8 +136,7 @@ bool ReadUserFile(const char* path) {
     DisposPtr(block);
     return false;
   }
-  ScenarioResStart = ScenarioResPtr = block;
-  ScenarioResEnd = block + size;
+  SetScenarioStream(block, static_cast<uint32_t>(size));
   return true;
 }
 
@@ -194,6 +193,14 @@ void AbandonScenario() {
 }  // namespace
 
 bool ScenarioStreamDamaged() { return gDamaged; }
+
+void SetScenarioStream(uint8_t* start, uint32_t length) {
+  ScenarioResStart = ScenarioResPtr = start;
+  ScenarioResEnd = start ? start + length : nullptr;
+  ScenarioGroupList = ScenarioUnitList = nullptr;
+  gDamaged = false;
+  szScenarioError[0] = 0;
+}
 
 // --- New game --------------------------------------------------------------------------------
 
@@ -278,8 +285,7 @@ bool init_scen_loader(int16_t flags) {
                     "Scenario %d cannot be read from the battleset.", ScenarioNumber + 1);
       return false;
     }
-    ScenarioResStart = ScenarioResPtr = block;
-    ScenarioResEnd = block + len;
+    SetScenarioStream(block, static_cast<uint32_t>(len));
   } else if (flags & kLoadUserScenario) {
     ScenarioNumber = -1;
     if (!ReadUserFile(UserScenFileName)) {

@@ -65,5 +65,9 @@ void CreatePath();
 // Reads one event at ScenarioResPtr: 0 when it took an alternate path (the path being read
 // ends), else 1.
 int16_t CreateSeavaneEvent(PathRec* point, Group* group);
+// Makes [start, start + length) the stream being read (a block the caller owns until it calls
+// this again with null) and clears the damage mark; the saved-game reader reads its path and
+// event blocks through CreatePath and CreateSeavaneEvent this way.
+void SetScenarioStream(uint8_t* start, uint32_t length);
 // True once a read ran past the stream or met an inconsistent length or offset.
 bool ScenarioStreamDamaged();
