@@ -54,3 +54,22 @@ void InitTextureMap();
 void InitMap();
 // Sets the map extent from max_x and max_y and refits the Unit window.
 void InitDisplay();
+
+// --- Sound and music --------------------------------------------------------------------------------
+// Effect n (0..19) once, or in a loop until stopped or replaced; nothing with sound off.
+void myPlaySound(int16_t n);
+void PlayContinuousSound(int16_t n);
+void myStopSound();
+// Song number (51 and up) through the battleset's song table; nothing with songs off.
+void LoadAndPlay(int16_t song);
+// Stops and discards the current song, and stops any effect.
+void StopSong();
+
+// --- Map repaint and the intercept choice -------------------------------------------------------------
+// Composes and shows the Group window (dc null: its own context; full: rebuild the land too).
+void DisplayOp(HDC__* dc, int16_t full);
+// Redraws every window of the game.
+void RedrawEntireScreen();
+// The intercept dialog over the candidates of InitIntercept (targetOnly: only those against
+// TarGroupPtr); 1 when the player sent aircraft, else 0. x is not read.
+int16_t HandleIntercept(int16_t x, uint8_t targetOnly);

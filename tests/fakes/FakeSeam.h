@@ -14,4 +14,6 @@ void reset();
 extern int16_t staff_answer;
 // Path of the file OpenBattleSetResFile opens (empty: it fails).
 extern std::string battleset_path;
+// Answer of HandleIntercept (not reset): 1 when the player would send aircraft.
+extern int16_t intercept_answer;
 }  // namespace fake_seam
