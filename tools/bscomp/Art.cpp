@@ -158,7 +158,7 @@ Canvas sinkingPicture(char type, const Flag& f) {
   sideView(c, type, 40, 70, 160, 60, hull, top, tilt);
   for (int y = 111; y < kStaffH; y++)  // the sea covers the lower part
     for (int x = 0; x < kStaffW; x++)
-      if ((x + y) % 7 == 0) PutPixel(c, x, y, C(200, 220, 230));
+      if ((x * 7 + y * 13) % 61 == 0) PutPixel(c, x, y, C(200, 220, 230));
       else if (GetPixel(c, x, y) == hull || GetPixel(c, x, y) == top) PutPixel(c, x, y, C(10, uint8_t((40 + (y - 110)) / 2), uint8_t(40 + (y - 110))));
   disc(c, 150, 60, 18, C(90, 90, 90));  // smoke
   disc(c, 168, 44, 14, C(120, 120, 120));

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "combat/Acoustic.h"
+#include "state/Initannx.h"
 #include "state/Lat.h"
 #include "state/Setup.h"
 #include "state/TrigTables.h"
@@ -292,11 +294,55 @@ class BattlesetCompiler {
       if (opt_.verbose)
         for (auto& g : c.groupLetters) rep << "    " << g << "\n";
     }
+    if (opt_.verbose) databaseReport(db, rep);
     for (auto& w : db.warnings) rep << "warning: " << w << "\n";
     report = rep.str();
   }
 
  private:
+  // What the game will make of the sonars, mounts and submarine hulls, by its own routines.
+  static void databaseReport(const Database& db, std::ostringstream& rep) {
+    uint8_t savedNumber = BattleSetNumber;
+    int savedSea = RFiftyTableSeaTypeIndex;
+    int8_t savedCz = CzRange;
+    BattleSetNumber = 2;
+    RFiftyTableSeaTypeIndex = 0;
+    CzRange = 33;  // the middle of battleset 2's draw at a new game (31..35)
+    for (const Record& r : db.recs[kSonar]) {
+      uint8_t res[13] = {};
+      res[0] = uint8_t(diskId(kSonar, r.index));
+      res[1] = uint8_t(diskId(kSonar, r.index) >> 8);
+      std::copy(r.disk.begin(), r.disk.begin() + 8, res + 2);
+      calculate_new_sonar_info(res);
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "sonar %-14s %c: column %d, active figure %d, passive figure %d, reference active %.1f nm, "
+                    "passive %.1f nm, zones %d\n",
+                    r.name.c_str(), r.disk[7], res[12], res[10], res[11], (res[2] | res[3] << 8) / 10.0,
+                    (res[4] | res[5] << 8) / 10.0, res[6]);
+      rep << line;
+    }
+    BattleSetNumber = savedNumber;
+    RFiftyTableSeaTypeIndex = savedSea;
+    CzRange = savedCz;
+    for (int k : {kShip, kSub}) {
+      for (const Record& r : db.recs[k]) {
+        if (k == kSub) rep << "submarine " << r.name << ": base noise " << SubNoiseByName(r.name.c_str()) << "\n";
+        for (uint16_t m : r.mounts) {
+          uint32_t mask = get32(db.rec(m).disk, 0);
+          std::string drawn;
+          for (int pos = 0; pos < 32; pos++)
+            if (mask & (1u << (31 - pos))) drawn += " " + std::to_string(pos);
+          int zone = -1;
+          for (int j = 0; r.form <= 3 && j < 8 && zone < 0; j++)
+            if (mask & FIRE_POS_BITS[r.form][j]) zone = j;
+          rep << "mount " << r.name << " / " << db.rec(m).name << ": positions" << (drawn.empty() ? " none" : drawn)
+              << ", fire zone " << (zone < 0 ? std::string("none") : std::to_string(zone)) << "\n";
+        }
+      }
+    }
+  }
+
   void readProjection(Entry& top) {
     YAML::Node n = top.node("projection");
     if (!n) top.fail("missing field 'projection'");

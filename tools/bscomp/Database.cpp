@@ -1,6 +1,7 @@
 #include "tools/bscomp/Database.h"
 
 #include <cmath>
+#include <set>
 
 #include "tools/bscomp/Battleset.h"
 
@@ -38,6 +39,12 @@ const Source kSources[] = {
     {kShip, "ships.yaml", "ships", 19},           {kSub, "submarines.yaml", "submarines", 19},
     {kBase, "bases.yaml", "bases", 19},
 };
+
+const char* fileOf(int kind) {
+  for (const Source& s : kSources)
+    if (s.kind == kind) return s.file;
+  return "?";
+}
 
 struct MagRun {
   int offset = 0, count = 0;
@@ -481,20 +488,29 @@ class Loader {
     std::map<int, std::string> pics;
     for (int k : {kShip, kSub, kAircraft}) {
       std::map<int, std::string> sorts;
+      std::set<int> listed;  // sort positions of the classes the browser lists (picture not 255)
       size_t off = k == kShip ? 76 : k == kSub ? 55 : 90;
       for (const Record& r : db_.recs[k]) {
         int s = r.disk[off];
         if (sorts.count(s)) fail(r.file, r.name, "sort position " + std::to_string(s) + " already used by " + sorts[s]);
         sorts[s] = r.name;
         if (r.picture == 255) continue;
+        listed.insert(s);
         if (pics.count(r.picture))
           fail(r.file, r.name, "picture " + std::to_string(r.picture) + " already used by " + pics[r.picture]);
         pics[r.picture] = r.name;
       }
+      // The browser places each listed class at its sort position: they must fill 0..n-1.
+      int want = 0;
+      for (int pos : listed)
+        if (pos != want++)
+          fail(fileOf(k), kindName(k),
+               "sort positions of the listed classes must be 0.." + std::to_string(listed.size() - 1) +
+                   " without gaps (position " + std::to_string(want - 1) + " is missing)");
     }
     for (int k = 0; k < kKindCount; k++)
       if (int64_t(db_.recs[k].size()) * kDiskSize[k] > 32767)
-        fail(kSources[0].file, kindName(k), "table too large for its resource (more than 32767 bytes)");
+        fail(fileOf(k), kindName(k), "table too large for its resource (more than 32767 bytes)");
   }
 
   std::string dir_;

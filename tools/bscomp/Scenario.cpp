@@ -130,7 +130,7 @@ class Compiler {
         looseEvents_.push_back(readEvent(e, nullptr, true));
       }
     }
-    if (top.integer("order_of_battle", 0, 1, 0)) appendOrderOfBattle(out.texts);
+    bool orderOfBattle = top.integer("order_of_battle", 0, 1, 0) != 0;
     top.finish();
     for (size_t i = 0; i < groupNodes.size(); i++) {
       const Group& g = groups_[i];
@@ -138,6 +138,7 @@ class Compiler {
         fail(file_, g.name, "a group needs a position ('at'), a base unit or a random start");
     }
 
+    if (orderOfBattle) appendOrderOfBattle(out.texts);
     emit(out);
     for (auto& g : groups_) out.groupLetters.push_back(std::string(g.id, 2) + " " + g.name);
     return out;
@@ -162,6 +163,19 @@ class Compiler {
           if (!u.name.empty() && u.name != db_.rec(u.cls).name) o += " " + u.name;
         }
         o += "\n";
+        for (const auto& p : paths_) {
+          if (p->id[0] != g.id[0] || p->id[1] != g.id[1] || p->legs.size() < 2) continue;
+          o += "     route:";
+          for (size_t l = 1; l < p->legs.size(); l++) {
+            double lat = (0x2000000 - p->legs[l].colat) * 360.0 / 134217728.0;
+            double lon = p->legs[l].lon * 360.0 / 134217728.0;
+            char pt[48];
+            std::snprintf(pt, sizeof pt, "%s %.2f%c %.2f%c", l > 1 ? "," : "", std::abs(lat), lat >= 0 ? 'N' : 'S',
+                          std::abs(lon), lon >= 0 ? 'E' : 'W');
+            o += pt;
+          }
+          o += "\n";
+        }
       }
     }
   }

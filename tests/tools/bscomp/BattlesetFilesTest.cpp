@@ -117,6 +117,9 @@ size_t walkPath(const Bytes& s, size_t pos, const std::set<uint16_t>& listed, in
 size_t walkEvent(const Bytes& s, size_t pos, const std::set<uint16_t>& listed, int depth) {
   EXPECT_LE(pos + 14, s.size());
   int type = s.at(pos + 10) & 0x3F;
+  if ((s.at(pos + 10) & 0xC0) == 0x40) {
+    EXPECT_GE(u32(s, pos + 6), 100000u) << "absolute times count from the game's start at 100000";
+  }
   int len = i16(s, pos + 12);
   EXPECT_GE(len, 0);
   pos += 14 + size_t(len);
