@@ -1,0 +1,338 @@
+// Detection sweep and contact estimates, checked over several sweeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/Acoustic.h"
+#include "combat/Effect2.h"
+#include "combat/Search.h"
+#include "sim/Command.h"
+#include "sim/Showmape.h"
+#include "state/Lat.h"
+#include "state/Options.h"
+#include "state/Setup.h"
+#include "state/TrigTables.h"
+#include "state/Units.h"
+#include "tests/fakes/GameRecords.h"
+#include "tests/fakes/ResidentAnnexes.h"
+
+using namespace test_records;
+
+namespace {
+
+constexpr int32_t kColat = 0x2000000 - 45 * 372827;
+constexpr int32_t kLon = 0x100000;
+
+class Detection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseComputedTrigTables();
+    ClearGame();
+    SetDefaultOptions();
+    StaffFunctions[0] = 0;
+    LostContact = 0;
+    GameTime = 100000;
+    TimeFactor = 30;
+    Day = 3;
+    SonarTimer = 300;
+    MaxSearchAltBand = 16;  // search limits are the tests' own
+    MaxSearchRange = 60;
+    SonobuoyRegionHead = nullptr;
+    for (SpecialRegion& line : SOSUS) line = SpecialRegion{};
+    RFiftyTableSeaTypeIndex = 0;
+    CzRange = 30;
+    CzWidth = 3;
+    SeedRandom(11);
+  }
+  void TearDown() override {
+    NewContactList = nullptr;  // freed with the records
+    ClearGame();
+  }
+
+  // A group of one unit at a position; the unit searches with nothing and shows nothing.
+  Unit* Place(char type, uint8_t side, int32_t lon, int32_t lat, uint8_t band) {
+    Group* g = MakeGroup(type, lat, side);
+    g->Lon = lon;
+    Unit* u = MakeUnit(g, type);
+    u->Lon = lon;
+    u->Band = band;
+    u->Size = 2;
+    u->MaxSpeed = 20;
+    u->Signature = 1;
+    u->SearchFlags = 0;
+    u->SearchLimit = 60;
+    re_sort_unit_list();
+    return u;
+  }
+  // A ship that looks at the other side by eye only.
+  Unit* Lookout(uint8_t side, int32_t lon, int32_t lat) {
+    Unit* u = Place('S', side, lon, lat, 9);
+    u->SearchFlags = 1;
+    return u;
+  }
+  // A submarine listening with a passive hull sonar.
+  Unit* Listener(uint8_t side, int32_t lon, int32_t lat) {
+    Unit* u = Place('U', side, lon, lat, 4);
+    u->Sensors[0] = passive_sonar;
+    u->SensorState[0] = 4;
+    u->SearchFlags = 0x200;
+    u->PassiveSonarRange = 10;
+    return u;
+  }
+  // An enemy submarine loud enough to be heard at a few miles.
+  Unit* NoisySub() {
+    Unit* u = Place('U', 1, kLon, kColat, 4);
+    u->Signature = 0x200;
+    u->Noise = 60;
+    return u;
+  }
+  void Sweeps(int n) {
+    for (int i = 0; i < n; ++i) {
+      Search();
+      GameTime += 30;
+    }
+  }
+  int StaffCallsWith(const char* text) const {
+    int n = 0;
+    for (const std::string& c : fake_seam::calls) n += c.find(text) != std::string::npos;
+    return n;
+  }
+
+  test_annexes::ResidentAnnexes annexes;
+  uint16_t passive_sonar = annexes.sonar('H', false, 100);
+};
+
+// A point at a distance (nm) and bearing (degrees) from another.
+void Offset(int32_t lon, int32_t lat, int16_t bearing, int32_t nm, int32_t* outLon, int32_t* outLat) {
+  *outLon = lon;
+  *outLat = lat;
+  NewPos(outLon, outLat, DegSliver(bearing), NM_DU(static_cast<int16_t>(nm)) + 300);
+}
+
+TEST_F(Detection, LookoutsSeeShipsAtEighteenMilesButNotNineteen) {
+  for (int32_t nm : {18, 19}) {
+    ClearGame();
+    Unit* target = Place('S', 1, kLon, kColat, 9);
+    int32_t lon, lat;
+    Offset(kLon, kColat, 180, nm, &lon, &lat);
+    Unit* eye = Lookout(0, lon, lat);
+    Sweeps(4);
+    const bool seen = nm == 18;
+    EXPECT_EQ((target->Known & 7) == 7, seen) << nm;
+    EXPECT_EQ(target->Contact, seen ? 2 : 0) << nm;
+    EXPECT_EQ(target->Seen, seen ? 0xF : 0) << nm;
+    EXPECT_EQ(eye->Seen, 0) << "the target has no search of its own";
+    if (seen) {
+      EXPECT_EQ(target->Methods, 1);
+      EXPECT_EQ(target->Group->Known, 2);
+      EXPECT_EQ(target->Group->EstLat, target->Lat);
+      EXPECT_EQ(eye->Group->ClosestFix, 18);
+    }
+  }
+}
+
+TEST_F(Detection, AtNightTheEyeFailsAndTheRadarFinds) {
+  Day = 1;
+  Unit* target = Place('S', 1, kLon, kColat, 9);
+  int32_t lon, lat;
+  Offset(kLon, kColat, 90, 15, &lon, &lat);
+  Unit* ship = Lookout(0, lon, lat);
+  Sweeps(3);
+  EXPECT_EQ(target->Seen, 0);
+
+  ship->Signature |= 16;  // it emits
+  ship->SurfRadarRange[1] = 20;
+  ship->SurfRadarPct = 100;
+  Sweeps(3);
+  EXPECT_EQ(target->Seen & 7, 7);
+  EXPECT_EQ(target->Methods, 16);
+  EXPECT_EQ(target->Contact, 2);
+  EXPECT_TRUE(target->Flags & 2) << "painted after a radar sweep";
+}
+
+TEST_F(Detection, SameSideAndOutOfGameUnitsAreNeverTested) {
+  Unit* friendA = Lookout(0, kLon, kColat);
+  int32_t lon, lat;
+  Offset(kLon, kColat, 0, 2, &lon, &lat);
+  Unit* friendB = Lookout(0, lon, lat);
+  Offset(kLon, kColat, 90, 2, &lon, &lat);
+  Unit* ghost = Lookout(1, lon, lat);
+  ghost->Flags = 0x80;
+  Sweeps(3);
+  EXPECT_EQ(friendA->Seen | friendB->Seen | ghost->Seen, 0);
+  EXPECT_EQ(friendA->Contact | friendB->Contact | ghost->Contact, 0);
+  // The out-of-game unit still looks: it sees the two ships.
+  EXPECT_EQ(friendA->Contact, 0);
+}
+
+TEST_F(Detection, PassiveContactIsClassifiedAfterSixSweepsOfHistory) {
+  Unit* target = NoisySub();
+  int32_t lon, lat;
+  Offset(kLon, kColat, 180, 2, &lon, &lat);
+  Listener(0, lon, lat);
+  int first = -1;
+  for (int sweep = 1; sweep <= 16 && first < 0; ++sweep) {
+    Sweeps(1);
+    ASSERT_EQ(target->Methods & 0x200, 0x200) << "heard in sweep " << sweep;
+    if (target->Known & 0x800) first = sweep;
+    EXPECT_EQ(target->Contact, 4) << "a bearing, no fix";
+  }
+  EXPECT_GE(first, 6);
+  EXPECT_NE(first, -1);
+}
+
+TEST_F(Detection, ClassificationRollBands) {
+  Unit* u = Place('U', 1, kLon, kColat, 4);
+  // Three detections in the history, active sonar among the methods: t = 35.
+  struct Case { int lo, hi; uint16_t bits; };
+  const Case cases[] = {{0, 35, 0x170}, {36, 55, 0x130}, {56, 75, 0x100}, {76, 99, 0}};
+  int covered = 0;
+  for (uint32_t seed = 1; seed < 400 && covered != 15; ++seed) {
+    SeedRandom(seed);
+    const int r = Random() % 100;
+    for (int i = 0; i < 4; ++i) {
+      if (r < cases[i].lo || r > cases[i].hi) continue;
+      u->Known = 0;
+      u->Seen = 0x7;
+      u->SeenNoCz = 0;
+      u->Methods = 0x300;
+      SeedRandom(seed);
+      ClassifyContact(u);
+      EXPECT_EQ(u->Known, cases[i].bits) << "roll " << r;
+      covered |= 1 << i;
+    }
+  }
+  EXPECT_EQ(covered, 15);
+}
+
+TEST_F(Detection, CrossBearingsFixAtSevenDegreesNotSix) {
+  for (int16_t spread : {6, 7}) {
+    ClearGame();
+    Unit* target = NoisySub();
+    int32_t lon, lat;
+    Offset(kLon, kColat, 270, 3, &lon, &lat);  // the target bears 090 from it
+    Listener(0, lon, lat);
+    Offset(kLon, kColat, static_cast<int16_t>(270 + spread), 3, &lon, &lat);
+    Listener(0, lon, lat);
+    bool fixed = false;
+    for (int sweep = 0; sweep < 5; ++sweep) {
+      Sweeps(1);
+      fixed |= target->Contact == 2;
+    }
+    EXPECT_EQ(fixed, spread == 7) << spread;
+    // Six degrees stay an open bracket; a fix collapses it to the last bearing.
+    if (spread == 6) {
+      EXPECT_EQ((target->BrgHi + 360 - target->BrgLo) % 360, 6);
+    }
+  }
+}
+
+TEST_F(Detection, ContactIsHeldSixteenSweepsThenDroppedWithOneMessage) {
+  Unit* target = NoisySub();
+  int32_t lon, lat;
+  Offset(kLon, kColat, 180, 2, &lon, &lat);
+  Unit* ear = Listener(0, lon, lat);
+  Sweeps(1);
+  ASSERT_EQ(target->Seen, 1);
+  ASSERT_NE(target->Region, nullptr);
+  ASSERT_EQ(target->Group->Known, 4);
+  ear->SearchFlags = 0;  // it stops listening
+  for (int sweep = 2; sweep <= 16; ++sweep) {
+    Sweeps(1);
+    EXPECT_EQ(target->Contact, 4) << sweep;
+    EXPECT_NE(target->Region, nullptr) << sweep;
+  }
+  EXPECT_EQ(target->Seen, 0x8000);
+  EXPECT_EQ(StaffCallsWith("lost contact"), 0);
+  Sweeps(1);
+  EXPECT_EQ(target->Region, nullptr);
+  EXPECT_EQ(target->Contact, 0);
+  EXPECT_EQ(target->Known, 0);
+  EXPECT_EQ(target->BrgLo, -1);
+  EXPECT_EQ(target->Group->Known, 0);
+  Sweeps(5);
+  EXPECT_EQ(StaffCallsWith("Sir, we have lost contact with enemy group ZZ"), 1);
+}
+
+TEST_F(Detection, LostContactGoesToTheMessageLineWhenStaffIgnoresIt) {
+  LostContact = 1;
+  Unit* target = Place('U', 1, kLon, kColat, 4);
+  target->Region = alloc_URegion();
+  target->Group->Known = 4;
+  target->Group->Region = alloc_URegion();
+  Sweeps(2);
+  EXPECT_EQ(StaffCallsWith("MessageLine Sir, we have lost contact with enemy group ZZ"), 1);
+  EXPECT_EQ(StaffCallsWith("Staff "), 0);
+}
+
+TEST_F(Detection, CrossBearingWidthGrowsWithTheRange) {
+  for (int16_t nm : {100, 300}) {
+    ClearGame();
+    Unit* u = Place('U', 1, kLon, kColat, 4);
+    u->Known = 1;
+    u->Seen = 1;
+    u->RngMax = nm;
+    u->BrgLo = u->BrgHi = 90;
+    CalculateUnitUncertainty(u);
+    ASSERT_NE(u->Region, nullptr);
+    const URegion& r = *u->Region;
+    int32_t half = 0, brg = 0;
+    FindRangeBearing(r.Lat[0], r.Lon[0], r.Lat[1], r.Lon[1], &half, &brg);
+    // Corner 0 and the midpoint coincide (no range measurement): the abeam half-width.
+    const double expected = nm == 100 ? 4.4 : 13.1;
+    EXPECT_NEAR(half / 6211.0, expected, 0.05) << nm;
+    int32_t other = 0;
+    FindRangeBearing(r.Lat[0], r.Lon[0], r.Lat[3], r.Lon[3], &other, &brg);
+    EXPECT_NEAR(other, half, 2);
+  }
+}
+
+TEST_F(Detection, GroupOfOneFixedUnitShowsOnlyItsFixedUnits) {
+  Unit* a = Place('S', 1, kLon, kColat, 9);
+  Group* g = a->Group;
+  Unit* b = MakeUnit(g, 'S');
+  b->Lat = kColat + 50000;
+  b->Region = alloc_URegion();
+  for (int i = 0; i < 4; ++i) b->Region->Lat[i] = kColat + 90000;
+  a->Known = 7;
+  CalculateGroupUncertainty(g);
+  EXPECT_EQ(g->Known, 2);
+  EXPECT_EQ(g->EstLat, a->Lat);
+  EXPECT_EQ(g->Region, nullptr);
+  a->Known = 0;
+  CalculateGroupUncertainty(g);
+  EXPECT_EQ(g->Known, 4);
+  ASSERT_NE(g->Region, nullptr);
+  EXPECT_EQ(g->Region->Lat[0], kColat + 90000);
+}
+
+TEST_F(Detection, BearingHelpers) {
+  EXPECT_TRUE(CourseBracket(10, 30, 350));
+  EXPECT_FALSE(CourseBracket(10, 30, 339));
+  EXPECT_EQ(Bracket(20, 10, 30), 0);
+  EXPECT_EQ(Bracket(5, 10, 30), -1);
+  EXPECT_EQ(Bracket(35, 10, 30), 1);
+  EXPECT_EQ(Bracket(5, 350, 10), 0);  // wrapped interval
+  EXPECT_EQ(Bracket(20, 350, 10), 1);
+  EXPECT_EQ(AverageBearing(350, 10), 0 + 360);
+  EXPECT_EQ(AverageBearing(10, 30), 20);
+}
+
+TEST_F(Detection, SonobuoyFieldsBeyondTheCapAreDiscarded) {
+  Unit* target = Place('U', 0, kLon, kColat, 4);
+  target->Signature = 0x200;
+  for (int i = 0; i < 770; ++i) {
+    SpecialRegion* f = alloc_SpecialRegion();
+    f->Side = 0;  // the target's own side: never detects
+    f->Expiry = GameTime + 1000;
+    f->Next = SonobuoyRegionHead;
+    SonobuoyRegionHead = f;
+  }
+  SonobuoyRegionHead->Expiry = GameTime - 1;  // expired
+  EXPECT_FALSE(CheckSonobuoys(target));
+  int n = 0;
+  for (SpecialRegion* f = SonobuoyRegionHead; f; f = f->Next) ++n;
+  EXPECT_EQ(n, 767);
+}
+
+}  // namespace
