@@ -71,6 +71,8 @@ bool ParseHeader(const std::uint8_t* hdr, std::size_t headerAvail, UINT usage, H
     std::uint32_t used = core ? 0 : RdU32(hdr + 32);
     if (used > (1u << v->bpp)) return false;
     n = used ? int(used) : (1 << v->bpp);
+    // Core headers carry no count: the table runs up to the pixels.
+    if (core) n = std::min<int>(n, int((headerAvail - size) / entry));
   }
   std::size_t tableBytes = usage == DIB_PAL_COLORS ? std::size_t(n) * 2 : std::size_t(n) * entry;
   if (size + tableBytes > headerAvail) return false;
@@ -441,7 +443,9 @@ static bool ViewFromBmp(const void* data, size_t size, DibView* v) {
     bitsOff = RdU32(p + 10);
   }
   std::size_t used = 0;
-  if (!ParseHeader(p + fileOff, size - fileOff, DIB_RGB_COLORS, nullptr, v, &used)) return false;
+  std::size_t avail = size - fileOff;
+  if (bitsOff > fileOff && bitsOff <= size) avail = bitsOff - fileOff;
+  if (!ParseHeader(p + fileOff, avail, DIB_RGB_COLORS, nullptr, v, &used)) return false;
   std::size_t start = fileOff + used;
   if (bitsOff && bitsOff >= start && bitsOff <= size) start = bitsOff;
   v->bits = p + start;

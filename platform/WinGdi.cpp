@@ -1361,7 +1361,7 @@ struct Converter {
     } else if (s.bpp <= 8 && d.bpp >= 24) {
       for (int i = 0; i < 256; ++i) lut[i] = d.Nearest(s.ColorOf(std::uint32_t(i)));
       useLut = true;
-    } else if (s.bpp <= 8 && d.bpp <= 8 && s.bpp != 1) {
+    } else if (s.bpp <= 8 && d.bpp <= 8 && s.bpp != 1 && d.bpp != 1) {
       for (int i = 0; i < 256; ++i) lut[i] = std::uint32_t(i) & d.Mask();
       useLut = true;
     }

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -251,7 +253,9 @@ BOOL WinTestSaveWindowPng(HWND hwnd, const char* path) {
   if (!w || !w->widget || !path) return FALSE;
   GdiFlush();
   QPixmap pm = w->widget->grab();
-  return pm.save(QString::fromLocal8Bit(path), "PNG");
+  QString p = QString::fromLocal8Bit(path);
+  QDir().mkpath(QFileInfo(p).absolutePath());
+  return pm.save(p, "PNG");
 }
 
 std::string WinTestOutputPath(const char* fileName) {
