@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/WinControls.h"
 #include "platform/WinInternal.h"
 
 using namespace winlayer;
@@ -362,6 +363,8 @@ void RegisterBuiltinClasses() {
   sb.lpszClassName = STATUSCLASSNAME;
   sb.style = CS_DBLCLKS;
   WinRegisterControlClass(sb, nullptr);
+  // The standard controls and the dialog class, so that every window can make them.
+  RegisterControlClasses();
 }
 
 }  // namespace winlayer
