@@ -10,11 +10,14 @@
 #include <string>
 
 #include "platform/WinFiles.h"
+#include "platform/WinWindow.h"
 
 namespace {
 
 std::atomic<DWORD> g_lastError{0};
-std::atomic<CommonDialogOwnerHook> g_ownerHook{nullptr};
+// The owner takes no input while a chooser is open (the layer's flag only; nothing greys).
+void DisableOwner(HWND owner, BOOL enable) { EnableWindow(owner, enable); }
+std::atomic<CommonDialogOwnerHook> g_ownerHook{&DisableOwner};
 
 // Disables the owner for the life of a common dialog.
 struct OwnerDisabled {

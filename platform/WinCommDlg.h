@@ -71,7 +71,7 @@ struct CHOOSECOLOR {
 using LPCHOOSECOLOR = CHOOSECOLOR*;
 BOOL ChooseColor(CHOOSECOLOR* cc);
 
-// Hook for the window layer: called with FALSE before a common dialog opens and TRUE after
-// it closes, with its owner, so that the owner takes no input meanwhile.
+// Called with FALSE before a common dialog opens and TRUE after it closes, with its owner, so
+// that the owner takes no input meanwhile (EnableWindow unless replaced).
 using CommonDialogOwnerHook = void (*)(HWND owner, BOOL enable);
 void SetCommonDialogOwnerHook(CommonDialogOwnerHook hook);

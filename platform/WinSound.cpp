@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "platform/WinFiles.h"
+#include "platform/WinMessages.h"
 #include "platform/WinModule.h"
 
 namespace {
@@ -60,7 +61,7 @@ fluid_settings_t* g_fluidSettings = nullptr;
 fluid_synth_t* g_synth = nullptr;
 bool g_synthTried = false;
 std::vector<std::string> g_events;
-std::atomic<SoundPostFn> g_post{nullptr};
+std::atomic<SoundPostFn> g_post{&PostMessage};  // the window layer's queue
 
 QThread* g_audioThread = nullptr;
 std::atomic<QEventLoop*> g_audioLoop{nullptr};

@@ -64,7 +64,7 @@ void SoundMix(std::int16_t* out, std::size_t frames);
 std::vector<std::string> SoundEvents();
 void ClearSoundEvents();
 
-// Where MM_MCINOTIFY goes; the window layer installs its PostMessage. Runs on the main thread.
+// Where MM_MCINOTIFY goes (PostMessage unless replaced, e.g. by a test). Runs on the main thread.
 using SoundPostFn = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 void SetSoundNotifyPoster(SoundPostFn post);
 

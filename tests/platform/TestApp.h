@@ -1,14 +1,12 @@
-// The one Qt application object of a platform test program, made at first use.
+// The Qt application of a platform test program: the window layer's own, made at first use
+// (its style, pinned fonts, input filter and built-in classes).
 #pragma once
 
 #include <QApplication>
 
+#include "platform/Win.h"
+
 inline QApplication* TestApp() {
-  static int argc = 1;
-  static char name[] = "platform_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance()
-                                 ? qobject_cast<QApplication*>(QApplication::instance())
-                                 : new QApplication(argc, argv);
-  return app;
+  InitCommonControls();
+  return qobject_cast<QApplication*>(QApplication::instance());
 }
