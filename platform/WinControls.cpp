@@ -567,6 +567,13 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
+// Passes a focus change on, then tells the parent with the control's own code.
+LRESULT FocusChanged(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT gained, UINT lost) {
+  DefWindowProc(h, msg, wp, lp);
+  NotifyParent(h, msg == WM_SETFOCUS ? gained : lost);
+  return 0;
+}
+
 // ---- Edits ----
 
 QWidget* MakeEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) {
@@ -707,13 +714,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (multi) multi->ensureCursorVisible();
       return TRUE;
     case WM_SETFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, EN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, EN_KILLFOCUS);
-      return 0;
+      return FocusChanged(h, msg, wp, lp, EN_SETFOCUS, EN_KILLFOCUS);
     default:
       break;
   }
@@ -917,13 +919,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_GETSELCOUNT:
       return l ? LRESULT(l->selectedItems().size()) : 0;
     case WM_SETFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, LBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, LBN_KILLFOCUS);
-      return 0;
+      return FocusChanged(h, msg, wp, lp, LBN_SETFOCUS, LBN_KILLFOCUS);
     case WM_NCDESTROY:
       Forget(h);
       break;
@@ -969,13 +966,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TRUE;
     case WM_SETFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, CBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      DefWindowProc(h, msg, wp, lp);
-      NotifyParent(h, CBN_KILLFOCUS);
-      return 0;
+      return FocusChanged(h, msg, wp, lp, CBN_SETFOCUS, CBN_KILLFOCUS);
     case WM_NCDESTROY:
       Forget(h);
       break;
