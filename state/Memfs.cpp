@@ -148,7 +148,9 @@ CalendarClock SetCalendarClock(CalendarClock clock) {
   return old;
 }
 
-uint32_t GetTickCount() { return gMs(); }
+// The program links the platform's GetTickCount (the window layer's clock) over this one; the
+// shell then points the millisecond source at it, so both clocks are one.
+__attribute__((weak)) uint32_t GetTickCount() { return gMs(); }
 uint32_t TickCount() { return gMs() >> 4; }
 
 void Delay(uint32_t ticks) {
