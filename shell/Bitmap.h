@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/WinTypes.h"
+#include "platform/Win.h"
 
 // --- Fields of a packed picture's header, read by offset ------------------------------------------
 uint32_t DibHeaderSize(const uint8_t* dib);
@@ -35,3 +35,19 @@ void FreeRawDIB(uint8_t* dib);
 // Rewrites every pixel byte b of an 8-bit packed picture as table[b] (the game palette index
 // chosen for colour table entry b). Entries beyond the picture's colour count map to 0.
 void ColorMatchDibTable(uint8_t* dib, const uint8_t table[256]);
+
+// --- Device bitmaps and palettes -------------------------------------------------------------------
+// A bitmap compatible with the screen made from bitmap resource id of module (colours from its
+// colour table, drawn through the palette); the caller deletes it. Null when the module lacks it.
+HBITMAP LoadDIB(HMODULE module, int id, HPALETTE palette);
+// A palette of the picture's colours (its colour count, at most 256), with the first ten and, for
+// 256 entries, the last ten taken from the system palette. Null when the module lacks it.
+HPALETTE ExtractPalette(HMODULE module, int id);
+// Rewrites the pixels of an 8-bit packed picture as the palette's nearest indices.
+void ColorMatchDib(uint8_t* dib, HPALETTE palette);
+struct DibImage;
+// A device bitmap of a picture read from the graphics file; null when it cannot be made.
+HBITMAP MakeDeviceBitmap(const DibImage& image, HPALETTE palette);
+// Copies the whole bitmap to dc with its top-left corner at the point.
+BOOL WinDrawBitmap(HDC dc, HBITMAP bitmap, const RECT* source, POINT at, COLORREF textColor,
+                   int backgroundMode, UINT flags);

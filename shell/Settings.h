@@ -65,6 +65,10 @@ void RegisterGameFileClasses();
 // Window rectangles ("name\left" ...): an MDI child in the MDI client's coordinates, any other
 // window in screen coordinates. A stored rectangle whose caption lies wholly off the screen is
 // moved the least distance that brings the caption on.
+struct RECT;
+// The rectangle moved the least distance that brings its caption (the top captionHeight rows,
+// at least 32 pixels of them wide) into the area, when the caption lies wholly outside it.
+RECT KeepCaptionReachable(const RECT& r, const RECT& area, int captionHeight);
 void SaveWindowPosition(HWND__* window, const char* name);
 void RestoreWindowPosition(HWND__* window, const char* name);
 void SaveWindowPositions();

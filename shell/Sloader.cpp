@@ -10,7 +10,6 @@
 int16_t nBattleset = -1;
 int16_t nSelectedBattleset = -1;
 std::vector<std::string> BattlesetFiles;
-std::string UserScenFileName;
 
 std::vector<std::string> ListBattlesetFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -142,3 +141,200 @@ void UserOrdersTexts(const std::string& bytes, bool opened, const std::string& f
     text = content.substr(lf + 1);
   }
 }
+
+// --- The selector ------------------------------------------------------------------------------------
+
+#include "platform/Win.h"
+#include "shell/Bitmap.h"
+#include "shell/Setup.h"
+#include "shell/Util.h"
+#include "state/Options.h"
+#include "state/Setup.h"
+
+std::vector<BattlesetRow> BattlesetRows;
+std::string BattlesetDescription;
+HBITMAP hbmMap;
+ScenTexts ScenarioScreenTexts;
+
+namespace {
+constexpr int kMaxScenarios = 33;
+
+bool SameNoCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void FreePreview() {
+  if (hbmMap) DeleteObject(hbmMap);
+  hbmMap = nullptr;
+}
+
+// Reads picture 3 of the battleset's graphics file for the preview, then reopens the data file.
+bool LoadPreview() {
+  FreePreview();
+  if (OpenGraphicsResFile() >= 0) {
+    DibImage picture;
+    if (ReadBitMapImage(3, &picture)) hbmMap = MakeDeviceBitmap(picture, nullptr);
+  }
+  OpenBattleSetResFile();
+  return hbmMap != nullptr;
+}
+
+// The default screens take the last choices.
+int AutoBattleset() {
+  if (OpenBattlesetScreen() == 0) return 0;
+  bool ok = SelectBattlesetRow(nBattleset);
+  return ok ? 1 : 0;
+}
+bool AutoOptions() { return true; }
+int AutoScenario() { return OpenScenarioScreen().empty() ? 0 : (ScenarioNewGame(nLastScenario) ? 1 : 0); }
+
+SelectorScreens g_screens = {AutoBattleset, AutoOptions, AutoScenario};
+}  // namespace
+
+SelectorScreens SetSelectorScreens(const SelectorScreens& screens) {
+  SelectorScreens old = g_screens;
+  g_screens = screens;
+  if (!g_screens.battleset) g_screens.battleset = AutoBattleset;
+  if (!g_screens.options) g_screens.options = AutoOptions;
+  if (!g_screens.scenario) g_screens.scenario = AutoScenario;
+  return old;
+}
+
+int OpenBattlesetScreen() {
+  BattlesetRows.clear();
+  BattlesetFiles.clear();
+  nBattleset = -1;
+  nSelectedBattleset = -1;
+  for (const std::string& name : ListBattlesetFiles(seavane_path)) {
+    std::string title;
+    // A file that is not a readable battleset file is left out.
+    if (!ReadBattlesetText(BattlesetFilePath(seavane_path, name), 0, title)) continue;
+    BattlesetRow row;
+    row.name = name;
+    SplitBattlesetTitle(title, row.description, row.region);
+    BattlesetRows.push_back(row);
+    BattlesetFiles.push_back(name);
+  }
+  for (size_t i = 0; i < BattlesetRows.size(); ++i)
+    if (SameNoCase(BattlesetRows[i].name, szLastBattleset)) {
+      nBattleset = int16_t(i);
+      break;
+    }
+  if (nBattleset < 0 && !BattlesetRows.empty()) {
+    nLastScenario = -1;
+    nBattleset = 0;
+    std::snprintf(szLastBattleset, sizeof szLastBattleset, "%s", BattlesetRows[0].name.c_str());
+  }
+  return int(BattlesetRows.size());
+}
+
+bool SelectBattlesetRow(int row) {
+  if (row < 0 || size_t(row) >= BattlesetRows.size()) return false;
+  nSelectedBattleset = int16_t(row);
+  std::memset(BattleSetResFileName, 0, sizeof BattleSetResFileName);
+  std::memcpy(BattleSetResFileName, BattlesetRows[size_t(row)].name.c_str(), 4);
+  OpenBattleSetResFile();
+  ScenTexts texts;
+  BattlesetDescription = LoadScenTexts(texts) ? WithCrLf(get_scen_text(texts, 1)) : std::string();
+  return LoadPreview();
+}
+
+bool BattlesetScreenOk() {
+  if (nSelectedBattleset < 0) return false;
+  if (nSelectedBattleset != nBattleset) {
+    std::snprintf(szLastBattleset, sizeof szLastBattleset, "%s",
+                  BattlesetRows[size_t(nSelectedBattleset)].name.c_str());
+    nLastScenario = -1;
+  }
+  HCURSOR previous = SetCursor(hcurWait);
+  OpenBattleSetResFile();
+  bool ok = SetupAfterBattleSetSelector();
+  SetCursor(previous);
+  if (ok && NumScenarios > kMaxScenarios) {
+    std::snprintf(szBattleSetError, sizeof szBattleSetError, "The battleset lists more scenarios than it can hold.");
+    ok = false;
+  }
+  if (!ok) HandleMessageDialog("Battleset", "  OK  ", nullptr, 0, szBattleSetError);
+  return ok;
+}
+
+void CloseBattlesetScreen() { FreePreview(); }
+
+void ApplyGameOptions(int side, const bool yes[6]) {
+  GameOptions[kOptSide] = uint8_t(side == 1 ? 1 : 0);
+  for (int i = 0; i < 6; ++i) GameOptions[i + 1] = yes[i] ? 1 : 0;
+  FriendlySide = GameOptions[kOptSide];
+  EnemySide = uint8_t(1 - FriendlySide);
+}
+
+std::vector<std::string> OpenScenarioScreen() {
+  if (nLastScenario < 0 || nLastScenario >= int(NumScenarios)) nLastScenario = 0;
+  LoadPreview();
+  if (!LoadScenTexts(ScenarioScreenTexts)) ScenarioScreenTexts = ScenTexts{};
+  if (NumScenarios == 0) return {};
+  return get_short_desc_list(ScenarioScreenTexts, NumScenarios);
+}
+
+std::string ScenarioOrdersText(int row) {
+  if (row < 0 || row >= int(NumScenarios)) return {};
+  return WithCrLf(get_scenario_orders(ScenarioScreenTexts, row, FriendlySide, NumScenarios));
+}
+
+bool ScenarioNewGame(int row) {
+  if (row < 0 || row >= int(NumScenarios)) return false;
+  ScenarioNumber = int16_t(row);
+  nLastScenario = int16_t(row);
+  return true;
+}
+
+void CloseScenarioScreen() {
+  ScenarioScreenTexts = ScenTexts{};
+  FreePreview();
+}
+
+int BattleSetSelector() {
+  // The default screens ask nothing, so going back to a screen would ask the same again: a
+  // refusal or a cancel there ends the selection.
+  bool asking = g_screens.battleset != AutoBattleset || g_screens.scenario != AutoScenario;
+  for (;;) {
+    int choice = g_screens.battleset();
+    if (choice == 1 && !BattlesetScreenOk()) choice = -1;
+    CloseBattlesetScreen();
+    if (choice == 0 || (choice < 0 && !asking)) return 0;
+    if (choice < 0) continue;
+    g_screens.options();
+    int scenario = g_screens.scenario();
+    CloseScenarioScreen();
+    if (scenario == 1 || scenario == 2) return scenario;
+    if (!asking) return 0;
+  }
+}
+
+bool SavedGameWaiting() {
+  if (pszCmdLine.empty()) return false;
+  int slot = SavedGameSlot(pszCmdLine);
+  if (slot < 0) return false;
+  std::memset(BattleSetResFileName, 0, sizeof BattleSetResFileName);
+  std::memcpy(BattleSetResFileName, aszBattlesets[slot], 4);
+  if (OpenBattleSetResFile() < 0 || !SetupAfterBattleSetSelector()) return false;
+  // Restoring saved games comes with their own module.
+  HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Saved games cannot be opened yet.");
+  return false;
+}
+
+void ShowOrders() {}
+void ShowUserOrders(int) {}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WinTypes.h"
+
 // --- The battleset list ---------------------------------------------------------------------------
 inline constexpr int kMaxBattlesets = 36;
 // The battleset files of a folder: names matching "*.RES" in any letter case that are exactly
@@ -48,7 +50,47 @@ int SavedGameSlot(const std::string& path);
 extern int16_t nBattleset;                 // entry matching szLastBattleset when the screen opened
 extern int16_t nSelectedBattleset;         // entry selected in the list, -1 none
 extern std::vector<std::string> BattlesetFiles;   // the battleset table of the screen
-extern std::string UserScenFileName;      // path of a user scenario, from a saved game
+
+// The three screens. Each runs its screen over the model below and returns the player's choice:
+// battleset 0 Exit, 1 OK; options false Escape, true OK; scenario 0 Cancel, 1 New Game,
+// 2 Saved Game. Until the platform runs dialog templates the default screens take the last
+// choices (the last battleset, the stored options, the last scenario) without asking.
+struct SelectorScreens {
+  int (*battleset)() = nullptr;
+  bool (*options)() = nullptr;
+  int (*scenario)() = nullptr;
+};
+// Replaces the screens (tests script them); returns the ones in force before.
+SelectorScreens SetSelectorScreens(const SelectorScreens& screens);
+
+// The battleset screen's model.
+struct BattlesetRow {
+  std::string name;          // the file name, as listed
+  std::string description;
+  std::string region;
+};
+extern std::vector<BattlesetRow> BattlesetRows;
+extern std::string BattlesetDescription;  // text entry 1 of the selected battleset, line ends fixed
+extern HBITMAP hbmMap;                      // theatre picture of the selected battleset, or null
+// Lists the battleset folder and matches the last battleset; the number of rows.
+int OpenBattlesetScreen();
+// Selects a row: its code becomes BattleSetResFileName, its description and picture are read.
+// True when the picture could be loaded (OK is then enabled).
+bool SelectBattlesetRow(int row);
+// OK on the selected row: the last choices are updated and the battleset's tables read. False
+// (with a message box) when the battleset is refused.
+bool BattlesetScreenOk();
+void CloseBattlesetScreen();
+// The options screen's OK: the side played and the six yes/no options.
+void ApplyGameOptions(int side, const bool yes[6]);
+// The scenario screen's model: opening clamps nLastScenario to the scenarios there are.
+extern ScenTexts ScenarioScreenTexts;
+std::vector<std::string> OpenScenarioScreen();
+// The description and orders of the player's side for a row.
+std::string ScenarioOrdersText(int row);
+// New Game on a row: false when the row is not a scenario of the battleset.
+bool ScenarioNewGame(int row);
+void CloseScenarioScreen();
 
 // 0 the player left, 1 a new scenario (ScenarioNumber), 2 a saved game is to be loaded.
 int BattleSetSelector();

@@ -1,0 +1,5 @@
+// The program's own menu 101 and accelerator table 164.
+#pragma once
+
+// Registers the menu and accelerator tables with the platform (once, at start-up).
+void RegisterProgramResourceTables();

@@ -1,0 +1,29 @@
+// The program's message box and the helpers all dialogs share: placing a dialog over the frame,
+// line ends for multi-line edit boxes, list views that select the row under a click, up-down
+// controls.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win.h"
+
+// The message box (template 152): title or null, first label, second label or null, an unused
+// value, the text. One button: always 1. Two: 1 for the first, 0 for the second and Escape.
+int16_t HandleMessageDialog(const char* title, const char* first, const char* second, int reserved,
+                            const char* text);
+// "Are you sure you want to %s?" with YES and NO: 1 for YES.
+int16_t AreYouSureDialog(const char* verb);
+// Answers message boxes instead of showing them (tests, unattended tools); null shows them.
+// The hook gets the laid-out box (dtitle, dbtn, dtext) and returns the result.
+using MessageDialogHook = int16_t (*)(int buttons);
+MessageDialogHook SetMessageDialogHook(MessageDialogHook hook);
+
+// Top-left corner that centres a w x h window over the frame rectangle, kept on the screen.
+POINT CenterPosition(const RECT& frame, int w, int h, int screenW, int screenH);
+void CenterDialog(HWND window);
+void BottomRightDialog(HWND window);
+
+// A copy (from NewPtr) with a carriage return before every line feed; FixEOL frees the text.
+char* FixEOLStatic(const char* text);
+char* FixEOL(char* text);
+void FixListViewMouse(HWND listView);

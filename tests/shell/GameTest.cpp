@@ -1,0 +1,251 @@
+// The program from start-up to shut-down, headless, on the compiled sample battleset: the
+// selector chooses VEMO, the options and the first scenario; the frame and its windows come up
+// in their layout; the clock runs under time compression; closing the frame writes the settings.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/WinModule.h"
+#include "platform/WinRegistry.h"
+#include "platform/WinTest.h"
+#include "shell/MainLoop.h"
+#include "shell/MessageText.h"
+#include "shell/Util.h"
+#include "shell/Seavane.h"
+#include "shell/Settings.h"
+#include "shell/Setup.h"
+#include "shell/Sloader.h"
+#include "sim/Command.h"
+#include "state/Lat.h"
+#include "state/Initscen.h"
+#include "state/Memfs.h"
+#include "state/Options.h"
+#include "state/Records.h"
+#include "state/Setup.h"
+
+namespace {
+
+const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
+
+bool HaveBattleset() {
+  return std::filesystem::exists(kGameDir + "/VEMO.RES") && std::filesystem::exists(kGameDir + "/art");
+}
+
+std::string ReadStore() {
+  std::ifstream in(RegStoreFile());
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int ScriptedBattleset() {
+  int rows = OpenBattlesetScreen();
+  for (int i = 0; i < rows; ++i) {
+    std::string name = BattlesetRows[size_t(i)].name;
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "VEMO.RES") return SelectBattlesetRow(i) ? 1 : 0;
+  }
+  return 0;
+}
+
+bool ScriptedOptions() {
+  const bool yes[6] = {true, true, true, true, true, true};
+  ApplyGameOptions(0, yes);
+  return true;
+}
+
+int ScriptedScenario() {
+  std::vector<std::string> list = OpenScenarioScreen();
+  if (list.empty() || !ScenarioNewGame(0)) return 0;
+  return 1;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
+    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
+    SetArtLibraryFolder((kGameDir + "/art").c_str());
+    WinTestUseFakeClock(5000);
+    WinTestSetClockAutoAdvance(1);
+    SetSelectorScreens({ScriptedBattleset, ScriptedOptions, ScriptedScenario});
+    hInst = GetModuleHandle(nullptr);
+  }
+};
+
+// Runs the loop until an update has run (the fake clock jumps to the next due update).
+void RunOneUpdate() {
+  int32_t before = GameTime;
+  for (int i = 0; i < 1000 && GameTime == before; ++i) {
+    ASSERT_TRUE(CommandStep());
+    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
+  }
+}
+
+TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
+  ASSERT_TRUE(InitSystem());
+  ASSERT_NE(hinstArt, nullptr);
+  ASSERT_TRUE(IsWindow(hwndFullScreen));
+  EXPECT_FALSE(IsWindowVisible(hwndGroup));  // until the first game is set up
+  EXPECT_NE(hbmBox, nullptr);
+
+  ASSERT_EQ(::SetUp(0), 1);
+  EXPECT_EQ(hbmBox, nullptr);
+  EXPECT_STREQ(BattleSetResFileName, "VEMO");
+  EXPECT_EQ(BattleSetNumber, 2);
+  EXPECT_EQ(ScenarioNumber, 0);
+  EXPECT_EQ(nLastScenario, 0);
+  EXPECT_STREQ(szLastBattleset, "VEMO.RES");
+  EXPECT_EQ(ResFileName, "VEMO.res");  // the data file is the open one after set-up
+  EXPECT_NE(hbmStrategicMap, nullptr);
+
+  // The windows and their layout.
+  for (HWND w : {hwndMDIClient, hwndCommand, hwndMessage, hwndGroup, hwndUnit, hwndMiniReport,
+                 hwndMenuScreen, hwndStrategicMap})
+    EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_FALSE(IsWindowVisible(hwndUpperReport));
+  EXPECT_TRUE(IsZoomed(hwndFullScreen));
+  RECT r;
+  GetWindowRect(hwndGroup, &r);
+  MapWindowPoints(nullptr, hwndMDIClient, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 258);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, 544);
+  EXPECT_EQ(r.bottom - r.top, 516);
+  GetWindowRect(hwndUnit, &r);
+  MapWindowPoints(nullptr, hwndMDIClient, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, -1);
+  EXPECT_EQ(r.top, 23);
+  EXPECT_EQ(r.right - r.left, 259);
+  GetWindowRect(hwndMiniReport, &r);
+  MapWindowPoints(nullptr, hwndMDIClient, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 284);
+  RECT client, bar, mdi;
+  GetClientRect(hwndFullScreen, &client);
+  GetWindowRect(hwndCommand, &bar);
+  EXPECT_EQ(bar.right - bar.left, client.right + 2);
+  EXPECT_EQ(bar.bottom - bar.top, 2 * charHeight + 2);
+  GetWindowRect(hwndMDIClient, &mdi);
+  EXPECT_EQ(mdi.right - mdi.left, client.right + 2);
+  // The strategic map pane holds the theatre picture exactly.
+  BITMAP bm;
+  GetObject(hbmStrategicMap, sizeof bm, &bm);
+  GetClientRect(hwndStrategicMap, &r);
+  EXPECT_EQ(r.right, bm.bmWidth);
+  EXPECT_EQ(r.bottom, bm.bmHeight);
+  EXPECT_EQ(SmallMapRect.right - SmallMapRect.left, bm.bmWidth);
+
+  // A new game: factor 1, scales 3, the first group of the player's side selected.
+  EXPECT_EQ(TimeFactor, 1);
+  EXPECT_EQ(NewTimeFactor, 1);
+  EXPECT_EQ(OpScale, 3);
+  Group* first = nullptr;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g->Side == FriendlySide) {
+      first = g;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ActGroupPtr, first);
+  EXPECT_EQ(ActUnitPtr, first ? first->Units : nullptr);
+
+  // Maintenance failures are on: the first breakdown event is queued, 300..2099 s ahead.
+  StartGameEvents();
+  SeavaneEvent* breakdown = nullptr;
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if ((e->Flags & 0x3F) == 11) breakdown = e;
+  ASSERT_NE(breakdown, nullptr);
+  EXPECT_GE(breakdown->Time, GameTime + 300);
+  EXPECT_LE(breakdown->Time, GameTime + 2099);
+
+  // Message-line texts within 20 ticks of each other: the second waits 10 ticks.
+  WinTestAdvanceClock(5000);
+  MessageLine("Sir, the task force is under way.", 0);
+  char status[80] = {};
+  SendMessage(hwndMessage, SB_GETTEXT, 0, LPARAM(status));
+  EXPECT_STREQ(status, "Sir, the task force is under way.");
+  DWORD before = GetTickCount();
+  MessageLine("Sir, a second report.", 0);
+  EXPECT_GE(GetTickCount() - before, 9u * 16);  // 10 ticks, the first one partly gone
+  WinTestAdvanceClock(2000);
+  before = GetTickCount();
+  MessageLine(std::string(120, 'x').c_str(), 0);  // cut to the line's 79 characters
+  EXPECT_LT(GetTickCount() - before, 160u);
+  EXPECT_EQ(std::string(szMessage), std::string(79, 'x'));
+
+  // N updates at factor 1 and then at factor 10.
+  int32_t start = GameTime, left = GameTimeLeft;
+  for (int i = 0; i < 4; ++i) RunOneUpdate();
+  EXPECT_EQ(GameTime, start + 4);
+  EXPECT_EQ(GameTimeLeft, left - 4);
+  NewTimeFactor = 10;
+  for (int i = 0; i < 3; ++i) RunOneUpdate();
+  EXPECT_EQ(GameTime, start + 4 + 3 * 10);
+  EXPECT_EQ(TimeFactor, 10);
+
+  // An open modeless dialog holds the clock.
+  hwndModeless = hwndUpperReport;
+  int32_t held = GameTime;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(CommandStep());
+    WinTestAdvanceClock(2000);
+  }
+  EXPECT_EQ(GameTime, held);
+  hwndModeless = nullptr;
+
+  // A second copy of the program sees this one and leaves at once.
+  EXPECT_EQ(WinMain(hInst, nullptr, "", 0), 0);
+
+  // The frame after loading the first scenario.
+  InvalidateRect(nullptr, nullptr, TRUE);
+  for (int i = 0; i < 20; ++i) CommandStep();
+  EXPECT_TRUE(WinTestSaveWindowPng(hwndFullScreen, (std::string(SEAVANE_TEST_OUTPUT) + "/shell-frame.png").c_str()));
+
+  // A restart request brings the selector back and a fresh game at the next update.
+  StartOverAgain = 128;
+  RunOneUpdate();
+  EXPECT_EQ(StartOverAgain, 0);
+  EXPECT_EQ(GameTime, 100000);
+  EXPECT_EQ(TimeFactor, 1);
+  EXPECT_TRUE(IsWindow(hwndFullScreen));
+
+  // Closing the frame asks first; NO leaves everything as it was.
+  SetMessageDialogHook([](int) -> int16_t { return 0; });
+  SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(hwndFullScreen));
+  EXPECT_STREQ(dtitle, "Quit Game");
+
+  // YES: positions saved, the loop ends, the settings are written.
+  MoveWindow(hwndGroup, 300, 10, 500, 400, TRUE);
+  SetMessageDialogHook([](int) -> int16_t { return 1; });
+  SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
+  SetMessageDialogHook(nullptr);
+  EXPECT_FALSE(IsWindow(hwndFullScreen));
+  EXPECT_FALSE(CommandStep());
+  EndGame();
+  // The program leaves the last game's records to the end of the process; the test frees them.
+  delete_old_memory();
+  ReleaseDeadRecords();
+  std::string store = ReadStore();
+  EXPECT_NE(store.find("Options\\LastBattleset]\n@=sz:\"VEMO.RES\""), std::string::npos);
+  EXPECT_NE(store.find("Options\\LastScenario]\n@=sz:\"0\""), std::string::npos);
+  EXPECT_NE(store.find("Options\\group\\left]\n@=sz:\"300\""), std::string::npos);
+  EXPECT_NE(store.find("Options\\StaffFormation]"), std::string::npos);
+}
+
+TEST_F(GameTest, WithoutTheArtLibraryNothingIsSetUpOrWritten) {
+  SetArtLibraryFolder("/nonexistent/art");
+  EXPECT_FALSE(InitSystem());
+  EXPECT_EQ(hwndFullScreen, nullptr);
+  EndGame();
+  EXPECT_FALSE(std::filesystem::exists(RegStoreFile()));
+}
+
+}  // namespace
