@@ -33,3 +33,7 @@ void NewScreen() {
   for (HWND w : {hwndGroup, hwndUnit, hwndStrategicMap})
     if (IsWindow(w)) InvalidateRect(w, nullptr, FALSE);
 }
+
+void DisplayOp(HDC, int16_t) {
+  if (IsWindow(hwndGroup)) InvalidateRect(hwndGroup, nullptr, FALSE);
+}

@@ -3,6 +3,7 @@
 #include "shell/Seavane.h"
 #include "shell/Setup.h"
 #include "shell/Util.h"
+#include "sim/StaffMessages.h"
 #include "sim/Command.h"
 #include "sim/Formedit.h"
 #include "sim/Seavane.h"

@@ -20,6 +20,7 @@
 #include "shell/Util.h"
 #include "sim/Command.h"
 #include "sim/Seavane.h"
+#include "sim/StaffMessages.h"
 #include "state/Initscen.h"
 #include "state/Landmap.h"
 #include "state/Lat.h"
@@ -47,7 +48,6 @@ HCURSOR hcurWait;
 int16_t PActRectColor, SActRectColor;
 int16_t gSmallScreen;
 int32_t fExitGame;
-uint8_t WantMenuBar;
 int16_t opx[4], opy[4];
 uint8_t* pdibMap;
 

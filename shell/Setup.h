@@ -28,7 +28,6 @@ extern HCURSOR hcurWait;
 extern int16_t PActRectColor, SActRectColor;
 extern int16_t gSmallScreen;
 extern int32_t fExitGame;             // the player left the battleset selector
-extern uint8_t WantMenuBar;
 extern int16_t opx[4], opy[4];        // first view extents of the Group window
 extern uint8_t* pdibMap;              // textured land of the battleset, or null
 
