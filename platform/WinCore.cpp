@@ -876,7 +876,6 @@ static void SetVisible(Window* w, bool show, bool activate) {
     if (show) {
       wid->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
       wid->show();
-      if (w->parent) wid->raise(), wid->stackUnder(nullptr);
     } else {
       wid->hide();
     }
@@ -1264,8 +1263,11 @@ HWND SetFocus(HWND hwnd) {
   g_focus = w;
   if (W(oldH)) SendMessage(oldH, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (g_focus != w || !W(hwnd)) return oldH;
+  // Qt's focus follows, so a control shows its caret; keys reach the layer either way.
   if (w->hosted && w->widget) {
     w->widget->setFocus(Qt::OtherFocusReason);
+  } else if (top->widget) {
+    top->widget->setFocus(Qt::OtherFocusReason);
   }
   SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldH), 0);
   return oldH;

@@ -798,9 +798,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Window* top = TopLevel(w);
         PostMessage(H(top), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
+      // Alt or F10 pressed and released alone (seen here, so no accelerator took it) opens
+      // the menu bar.
+      if ((wParam == WPARAM(VK_MENU) || wParam == WPARAM(VK_F10)) && !(lParam & (1 << 30)))
+        WinSetMenuKeyPending(int(wParam));
       return 0;
     case WM_SYSKEYUP:
-      if (wParam == WPARAM(VK_MENU) || wParam == WPARAM(VK_F10)) {
+      if ((wParam == WPARAM(VK_MENU) || wParam == WPARAM(VK_F10)) && WinTakeMenuKeyPending(int(wParam))) {
         Window* top = TopLevel(w);
         if (top && top->menuBar) SendMessage(H(top), WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

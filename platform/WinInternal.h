@@ -216,6 +216,11 @@ void MdiChildShown(Window* child, bool activate);
 void MdiChildHidden(Window* child);
 void RegisterBuiltinClasses();
 
+// Alt / F10 alone opens the menu bar: DefWindowProc marks the key at its WM_SYSKEYDOWN; any
+// other key retrieved before its release clears the mark.
+void WinSetMenuKeyPending(int vk);
+bool WinTakeMenuKeyPending(int vk);
+
 // Idle hook of the test API: runs when a loop waits for input.
 void RunIdleHook();
 // Waits for Qt events up to ms milliseconds (0: just process what is pending).

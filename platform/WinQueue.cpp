@@ -82,6 +82,7 @@ DWORD g_msgTime = 0;
 POINT g_msgPos;
 Current g_lastKey;  // the last key message retrieved, for TranslateMessage
 std::vector<HWND> g_geometryPending;
+int g_menuKeyPending = 0;
 
 // Clock.
 bool g_fake = false;
@@ -377,6 +378,7 @@ void NoteRetrieved(const Item& it) {
   InputRec& r = *it.in;
   SetModifierState(r.mods);
   if (r.key) {
+    if (!r.release && r.vk != g_menuKeyPending) g_menuKeyPending = 0;
     if (r.release) g_keyState[r.vk & 0xFF] &= BYTE(~0x80);
     else {
       if (!(g_keyState[r.vk & 0xFF] & 0x80)) g_keyState[r.vk & 0xFF] ^= 0x01;
@@ -530,12 +532,16 @@ void InstallInputFilter() {
 
 bool WinReplaying() { return g_replaying > 0; }
 
+void WinSetMenuKeyPending(int vk) { g_menuKeyPending = vk; }
+
+bool WinTakeMenuKeyPending(int vk) {
+  bool was = g_menuKeyPending == vk;
+  g_menuKeyPending = 0;
+  return was;
+}
+
 std::int64_t Now64() {
-  if (g_fake) {
-    std::int64_t v = g_fakeNow;
-    g_fakeNow += g_fakeStep;
-    return v;
-  }
+  if (g_fake) return g_fakeNow;
   return RealTimer().elapsed() + 1000;
 }
 
@@ -915,7 +921,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 DWORD GetTickCount() {
   PresentIfDue();
-  return DWORD(std::uint64_t(Now64()) & 0xFFFFFFFFu);
+  DWORD v = DWORD(std::uint64_t(Now64()) & 0xFFFFFFFFu);
+  if (g_fake) g_fakeNow += g_fakeStep;  // auto-advance: busy waits on the clock end
+  return v;
 }
 
 void Sleep(DWORD ms) {

@@ -154,6 +154,30 @@ TEST(Blit, MonochromeExpandsThroughTextAndBackgroundColours) {
   DeleteObject(mono);
 }
 
+TEST(Blit, MonochromePatternBrushTakesTheDcColours) {
+  const std::uint8_t rows[2][2] = {{0x40, 0}, {0x80, 0}};  // 01 / 10
+  HBITMAP mono = CreateBitmap(2, 2, 1, 1, rows);
+  HBRUSH pat = CreatePatternBrush(mono);
+  DeleteObject(mono);  // the brush keeps its own copy
+  Dib8 d(4, 2);
+  SetTextColor(d.dc, PALETTEINDEX(249));
+  SetBkColor(d.dc, PALETTEINDEX(250));
+  HGDIOBJ old = SelectObject(d.dc, pat);
+  PatBlt(d.dc, 0, 0, 4, 2, PATCOPY);
+  std::vector<int> got;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) got.push_back(d.At(x, y));
+  EXPECT_EQ(got, (std::vector<int>{249, 250, 249, 250, 250, 249, 250, 249}));
+  SelectObject(d.dc, old);
+  DeleteObject(pat);
+  // StretchBlt doubles by repeating pixels.
+  Dib8 s2(2, 1), big(4, 2);
+  s2.At(0, 0) = 7;
+  s2.At(1, 0) = 9;
+  StretchBlt(big.dc, 0, 0, 4, 2, s2.dc, 0, 0, 2, 1, SRCCOPY);
+  EXPECT_EQ(big.Rows(0, 0, 4, 2, 7), "..##\n..##\n");
+}
+
 TEST(Raster, LinesLeaveOutTheirLastPoint) {
   Dib8 d(8, 8);
   HPEN pen = CreatePen(PS_SOLID, 1, PALETTEINDEX(255));

@@ -234,6 +234,47 @@ TEST(Input, SubclassingChainsThroughCallWindowProc) {
   DestroyWindow(w);
 }
 
+TEST(Paint, BeginPaintErasesAndClipsToTheUpdateRegion) {
+  static int erases;
+  static RECT painted;
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_ERASEBKGND) ++erases;
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      painted = ps.rcPaint;
+      RECT all{0, 0, 100, 100};
+      FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "PaintTest";
+  RegisterClass(&wc);
+  HWND w = CreateWindowEx(0, "PaintTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(w);  // the first paint, synchronously
+  EXPECT_EQ(WinTestPixel(w, 39, 29), RGB(0, 0, 0));
+  HDC dc = GetDC(w);
+  RECT all{0, 0, 40, 30};
+  FillRect(dc, &all, GetStockObject(WHITE_BRUSH));  // drawing through GetDC stays (retained)
+  ReleaseDC(w, dc);
+  erases = 0;
+  RECT part{5, 5, 10, 8};
+  InvalidateRect(w, &part, TRUE);
+  UpdateWindow(w);
+  EXPECT_EQ(erases, 1);
+  EXPECT_TRUE(EqualRect(&painted, &part));
+  EXPECT_EQ(WinTestPixel(w, 5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(WinTestPixel(w, 9, 7), RGB(0, 0, 0));
+  EXPECT_EQ(WinTestPixel(w, 10, 7), RGB(255, 255, 255));
+  EXPECT_EQ(WinTestPixel(w, 4, 5), RGB(255, 255, 255));
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  DestroyWindow(w);
+}
+
 // ---- Nested modal loops ----
 
 TEST(Modal, NestedLoopKeepsPaintingWhileOwnerDisabled) {
@@ -307,7 +348,7 @@ const MenuTemplateItem kMenu101[] = {
 const ACCEL kAccel164[] = {
     {FVIRTKEY | FCONTROL, 'L', 40004}, {FVIRTKEY | FCONTROL, 'Q', 40007}, {FVIRTKEY | FCONTROL, '1', 40008},
     {FVIRTKEY, VK_F1, 40008},          {FVIRTKEY | FALT, 'R', 40034},      {FVIRTKEY | FCONTROL | FALT, 'S', 40040},
-    {FVIRTKEY | FCONTROL, 'S', 57603},
+    {FVIRTKEY | FCONTROL, 'S', 57603}, {FVIRTKEY, VK_F10, 40017},
 };
 
 struct Frame {
@@ -546,6 +587,61 @@ TEST_F(FrameTest, MenuIsANestedLoopAndPostsAfterClosing) {
   EXPECT_GE(idles, 1);
   EXPECT_FALSE(sawCommandWhileOpen);
   EXPECT_EQ(Commands(), (std::vector<WPARAM>{40007}));
+}
+
+TEST_F(FrameTest, KeyboardMenuAccess) {
+  Pump();
+  SetFocus(f.frame);
+  std::vector<UINT> clicks;
+  WinTestSetIdleHook([&]() {
+    if (!WinTestMenuOpen() || clicks.empty()) return;
+    WinTestClickMenuItem(clicks.front());
+    clicks.erase(clicks.begin());
+  });
+  // Alt pressed and released alone opens the bar.
+  g_log.clear();
+  clicks = {57600};
+  WinTestKey(VK_MENU, FALT, true);
+  WinTestKey(VK_MENU, 0, false);
+  Pump();
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{57600}));
+  // Alt with another key between does not; the accelerator runs instead.
+  g_log.clear();
+  clicks = {};
+  WinTestKey(VK_MENU, FALT, true);
+  WinTestKeyPress('R', FALT);
+  WinTestKey(VK_MENU, 0, false);
+  Pump();
+  EXPECT_FALSE(WinTestMenuOpen());
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{40034}));
+  // F10 is an accelerator here: its command, and no menu.
+  g_log.clear();
+  WinTestKeyPress(VK_F10, 0);
+  Pump();
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{40017}));
+  // Alt + a mnemonic opens that pop-up.
+  g_log.clear();
+  clicks = {40046};
+  WinTestKeyPress('W', FALT);
+  Pump();
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{40046}));
+  WinTestSetIdleHook(nullptr);
+}
+
+TEST_F(FrameTest, WindowManagerClosePostsSysCommand) {
+  Pump();
+  winlayer::WinWidget(f.frame)->close();
+  MSG m;
+  bool sawClose = false;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.hwnd == f.frame && m.message == WM_SYSCOMMAND && m.wParam == SC_CLOSE) {
+      sawClose = true;
+      break;
+    }
+    DispatchMessage(&m);
+  }
+  EXPECT_TRUE(sawClose);
+  EXPECT_TRUE(IsWindow(f.frame));
 }
 
 // One instance per user: a second process sees the first one's frame.
