@@ -194,8 +194,7 @@ INT_PTR RunModal(HINSTANCE inst, const DialogTemplate* t, HWND owner, DLGPROC pr
   if (!d) return -1;
   if (!d->ended)
     WinModalLoop(ownerTop, &d->ended, [dlg](MSG& m) { return IsWindow(dlg) && IsDialogMessage(dlg, &m) != 0; });
-  // The owner is enabled again (by the loop) before the dialog goes away.
-  if (ownerTop && IsWindow(ownerTop) && !IsWindowEnabled(ownerTop)) EnableWindow(ownerTop, TRUE);
+  // The loop has enabled the owner again (unless it was disabled before) before the dialog goes.
   const INT_PTR result = d->result;
   if (IsWindow(dlg)) {
     ShowWindow(dlg, SW_HIDE);

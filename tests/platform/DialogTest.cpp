@@ -601,7 +601,7 @@ TEST_F(Dialogs, PictureOfEveryControl) {
   UpdateWindow(dlg);
   for (int id : {50, 51}) UpdateWindow(GetDlgItem(dlg, id));
   Pump(dlg);
-  const std::string path = WinTestOutputPath("dialog-every-control.png");
+  const std::string path = std::string(SEAVANE_TEST_OUTPUT) + "/dialog-every-control.png";
   ASSERT_TRUE(WinTestSaveWindowPng(dlg, path.c_str()));
   QImage img(QString::fromStdString(path));
   ASSERT_FALSE(img.isNull());
@@ -642,6 +642,116 @@ TEST_F(Dialogs, AMissingVideoReportsStoppedAtOnce) {
   MCIWndDestroy(video);
   EXPECT_FALSE(IsWindow(video));
   DestroyWindow(frame);
+}
+
+}  // namespace
+
+namespace {
+
+// A program's own dialog class (the small-caption frame of the map dialogs): its procedure sees
+// every message first and passes the rest to DefDlgProc.
+LRESULT OwnDialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCPAINT) Log("class ncpaint");
+  if (msg == WM_NCHITTEST) {
+    Log("class hittest");
+    const LRESULT hit = DefDlgProc(h, msg, wp, lp);
+    return hit == HTCAPTION ? HTCAPTION : hit;
+  }
+  return DefDlgProc(h, msg, wp, lp);
+}
+
+constexpr UINT kPrivate = WM_USER + 1000;
+
+INT_PTR PostingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    PostMessage(dlg, kPrivate, 0, 0);
+    Log("init returns");
+    return TRUE;
+  }
+  if (msg == kPrivate) {
+    Log("private");
+    return TRUE;
+  }
+  return RecordingProc(dlg, msg, wp, lp);
+}
+
+TEST_F(Dialogs, AProgramDialogClassGetsMessagesFirstAndPostsArriveAfterInit) {
+  WNDCLASS wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = OwnDialogClassProc;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.lpszClassName = "SEAVANEDLG";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  const DialogItem items[] = {{"STATIC", 100, "Title", 5, 5, 100, 8, SS_LEFT},
+                              {"BUTTON", IDOK, "OK", 5, 20, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                              {"BUTTON", IDCANCEL, "Cancel", 50, 20, 40, 14, WS_TABSTOP}};
+  const DialogTemplate tpl{130, "", WS_POPUP | WS_BORDER, 0, 0, 110, 40, "SEAVANEDLG", nullptr, 0, items, 3};
+  int step = 0;
+  WinTestSetIdleHook([&] {
+    HWND dlg = GetActiveWindow();
+    if (step++ == 0) {
+      char cls[32];
+      GetClassName(dlg, cls, sizeof cls);
+      Log(std::string("class ") + cls);
+      PostMessage(dlg, WM_CLOSE, 0, 0);  // closing means Cancel
+    }
+  });
+  g_endOnCancel = 5;
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, &tpl, nullptr, PostingProc, 0), 5);
+  auto at = [](const char* s) { return std::find(g_log.begin(), g_log.end(), s) - g_log.begin(); };
+  EXPECT_LT(at("init returns"), at("private"));
+  EXPECT_TRUE(Has("class SEAVANEDLG"));
+  EXPECT_TRUE(Has("class ncpaint"));
+  EXPECT_TRUE(Has("command 2 0"));
+}
+
+// A subclass that eats the press (as the program's list views do) still gets double clicks.
+WNDPROC g_listViewProc = nullptr;
+LRESULT EatPress(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) {
+    const int row = 0;
+    ListView_SetItemState(h, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return 0;
+  }
+  return CallWindowProc(g_listViewProc, h, msg, wp, lp);
+}
+
+TEST_F(Dialogs, ASubclassedListViewThatEatsThePressStillReportsDoubleClicks) {
+  HWND dlg = Modeless();
+  HWND lv = GetDlgItem(dlg, 40);
+  LVCOLUMN col;
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<char*>("Units");
+  col.cx = 120;
+  ListView_InsertColumn(lv, 0, &col);
+  LVITEM it;
+  it.mask = LVIF_TEXT | LVIF_PARAM;
+  it.pszText = const_cast<char*>("Row");
+  it.lParam = 77;
+  ListView_InsertItem(lv, &it);
+  g_listViewProc = reinterpret_cast<WNDPROC>(SetWindowLong(lv, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(EatPress)));
+  RECT r;
+  ListView_GetItemRect(lv, 0, &r, LVIR_BOUNDS);
+  g_log.clear();
+  WinTestClick(lv, 10, (r.top + r.bottom) / 2);
+  WinTestMouse(lv, WM_LBUTTONDBLCLK, 10, (r.top + r.bottom) / 2);
+  WinTestMouse(lv, WM_LBUTTONUP, 10, (r.top + r.bottom) / 2);
+  Pump(dlg);
+  EXPECT_TRUE(Has("notify 40 -101 row 0 0>3 data 77")) << testing::PrintToString(g_log);
+  EXPECT_TRUE(Has("notify 40 -3 row 0"));
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, AModalDialogLeavesAnOwnerDisabledBeforeItDisabled) {
+  HWND owner = Modeless();
+  EnableWindow(owner, FALSE);  // e.g. a select mode greyed it
+  WinTestSetIdleHook([] { WinTestKeyPress(VK_ESCAPE); });
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kEvery, owner, RecordingProc, 0), 2);
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  EnableWindow(owner, TRUE);
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kEvery, owner, RecordingProc, 0), 2);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
 }
 
 }  // namespace
