@@ -755,3 +755,59 @@ TEST_F(Dialogs, AModalDialogLeavesAnOwnerDisabledBeforeItDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_scrolls;
+INT_PTR ScrollProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_HSCROLL) {
+    g_scrolls.push_back(std::to_string(LOWORD(wp)));
+    return TRUE;
+  }
+  return RecordingProc(dlg, msg, wp, lp);
+}
+
+TEST_F(Dialogs, ScrollBarThumbMovesOnlyWhenTheProgramSetsIt) {
+  HWND dlg = CreateDialogIndirectParam(nullptr, &kEvery, nullptr, ScrollProc, 0);
+  ShowWindow(dlg, SW_SHOW);
+  Pump(dlg);
+  g_scrolls.clear();
+  HWND sb = GetDlgItem(dlg, 42);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 100;
+  si.nPage = 25;
+  si.nPos = 90;
+  EXPECT_EQ(SendMessage(sb, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si)), 76);  // 100 - 25 + 1
+  SendMessage(sb, SBM_SETPOS, 10, TRUE);
+  RECT r;
+  GetClientRect(sb, &r);
+  WinTestClick(sb, r.right - 3, r.bottom / 2);  // the right arrow
+  Pump(dlg);
+  EXPECT_EQ(g_scrolls, (std::vector<std::string>{std::to_string(SB_LINEDOWN), std::to_string(SB_ENDSCROLL)}));
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 10);  // the program moves the thumb
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, ComboBoxReportsTheUsersChoice) {
+  HWND dlg = Modeless();
+  HWND cb = GetDlgItem(dlg, 31);
+  for (const char* s : {"Blue", "Red"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 0, 0);
+  RECT r;
+  GetWindowRect(cb, &r);
+  EXPECT_LT(r.bottom - r.top, 30);  // the field only, not the template's drop-down height
+  SetFocus(cb);
+  g_log.clear();
+  WinTestKeyPress(VK_DOWN);
+  Pump(dlg);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(Has("command 31 1")) << testing::PrintToString(g_log);  // CBN_SELCHANGE
+  char text[16];
+  SendMessage(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Red");
+  DestroyWindow(dlg);
+}
+
+}  // namespace
