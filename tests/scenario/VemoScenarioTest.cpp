@@ -30,6 +30,7 @@
 #include "state/Setup.h"
 #include "state/Trig.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/VemoGame.h"
 
 namespace {
 
@@ -185,26 +186,8 @@ TEST_P(VemoScenario, LoadsAsDumped) {
   ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
   const std::string dump = DumpGame(GetParam() == 2);
 
-  const std::string path = std::string(SEAVANE_SOURCE_DIR) + "/tests/scenario/expected/vemo-scenario-" +
-                           std::to_string(GetParam()) + ".txt";
-  if (const char* r = std::getenv("SEAVANE_REGENERATE_DUMPS"); r && *r && *r != '0') {
-    std::ofstream(path, std::ios::binary) << dump;
-    GTEST_SKIP() << "rewrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no expectation " << path << " (set SEAVANE_REGENERATE_DUMPS=1)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  // Compare line by line so that a difference names its place.
-  std::istringstream a(expected.str()), b(dump);
-  std::string la, lb;
-  int line = 0;
-  while (true) {
-    const bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
-    ++line;
-    if (!ha && !hb) break;
-    ASSERT_EQ(la, lb) << path << " line " << line;
-  }
+  vemo_game::ExpectDump("tests/scenario/expected/vemo-scenario-" + std::to_string(GetParam()) + ".txt",
+                        dump);
 }
 
 TEST_P(VemoScenario, TruncatedStreamIsRefused) {
