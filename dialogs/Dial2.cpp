@@ -1,6 +1,9 @@
 #include "dialogs/Dial2.h"
 
-#include "platform/WinLog.h"
+#include "platform/Win.h"
+#include "shell/Seavane.h"
+#include "shell/Setup.h"
+#include "shell/Util.h"
 #include "sim/Command.h"
 #include "sim/Seam.h"
 
@@ -16,9 +19,31 @@ void Dialog20Ok(int checkedButton) {
   SeamInvalidateTimeReadout();
 }
 
-// Until the platform runs dialog templates the dialog cannot be shown; the factor is then
-// changed with the command bar's buttons.
+INT_PTR Dialog20Dlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      CenterDialog(dlg);
+      int checked = Dialog20CheckedButton();
+      if (checked) CheckRadioButton(dlg, kFirstFactorButton, kFirstFactorButton + 7, checked);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        for (int i = 0; i < 8; ++i)
+          if (IsDlgButtonChecked(dlg, kFirstFactorButton + i)) Dialog20Ok(kFirstFactorButton + i);
+        SeamInvalidateTimeReadout();
+        EndDialog(dlg, 1);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
 int16_t HandleDialog20() {
-  PlatformLog("Set Time Compression: use - Slow and + Fast");
-  return 0;
+  return int16_t(DialogBoxParam(hInst, MAKEINTRESOURCE(118), hwndFullScreen, Dialog20Dlg, 0) == 1);
 }

@@ -123,4 +123,5 @@ const ACCEL kAccel164[] = {
 void RegisterProgramResourceTables() {
   WinRegisterMenuResource(101, kMenu101);
   WinRegisterAcceleratorResource(164, kAccel164, int(sizeof kAccel164 / sizeof kAccel164[0]));
+  RegisterProgramDialogs();
 }

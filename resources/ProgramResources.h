@@ -3,3 +3,5 @@
 
 // Registers the menu and accelerator tables with the platform (once, at start-up).
 void RegisterProgramResourceTables();
+// Registers the program's dialog templates with the platform.
+void RegisterProgramDialogs();

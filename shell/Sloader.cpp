@@ -1,5 +1,7 @@
 #include "shell/Sloader.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -146,6 +148,7 @@ void UserOrdersTexts(const std::string& bytes, bool opened, const std::string& f
 
 #include "platform/Win.h"
 #include "shell/Bitmap.h"
+#include "shell/Seavane.h"
 #include "shell/Setup.h"
 #include "shell/Util.h"
 #include "state/Options.h"
@@ -193,24 +196,221 @@ bool LoadPreview() {
   return hbmMap != nullptr;
 }
 
-// The default screens take the last choices.
-int AutoBattleset() {
-  if (OpenBattlesetScreen() == 0) return 0;
-  bool ok = SelectBattlesetRow(nBattleset);
-  return ok ? 1 : 0;
-}
-bool AutoOptions() { return true; }
-int AutoScenario() { return OpenScenarioScreen().empty() ? 0 : (ScenarioNewGame(nLastScenario) ? 1 : 0); }
+// --- The three screens as dialogs ---
 
-SelectorScreens g_screens = {AutoBattleset, AutoOptions, AutoScenario};
+HWND g_list = nullptr;
+bool g_columnsMade = false;
+
+void DrawPreview(const DRAWITEMSTRUCT* d) {
+  FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  if (!hbmMap) return;
+  BITMAP bm;
+  GetObject(hbmMap, sizeof bm, &bm);
+  POINT at = {d->rcItem.left + ((d->rcItem.right - d->rcItem.left) - bm.bmWidth) / 2,
+              d->rcItem.top + ((d->rcItem.bottom - d->rcItem.top) - bm.bmHeight) / 2};
+  WinDrawBitmap(d->hDC, hbmMap, nullptr, at, 0, 0, 0);
+}
+
+void ShowBattlesetChoice(HWND dlg, int entry) {
+  bool ok = SelectBattlesetRow(entry);
+  EnableWindow(GetDlgItem(dlg, IDOK), ok);
+  SetDlgItemText(dlg, 1002, BattlesetDescription.c_str());
+  InvalidateRect(GetDlgItem(dlg, 1001), nullptr, TRUE);
+}
+
+int CALLBACK_CompareRows(LPARAM a, LPARAM b, LPARAM column) {
+  const BattlesetRow& ra = BattlesetRows[size_t(a)];
+  const BattlesetRow& rb = BattlesetRows[size_t(b)];
+  const std::string& ta = column == 0 ? ra.description : ra.region;
+  const std::string& tb = column == 0 ? rb.description : rb.region;
+  return strcasecmp(ta.c_str(), tb.c_str());
+}
+
+void FillBattlesetScreen(HWND dlg) {
+  g_list = GetDlgItem(dlg, 1000);
+  if (!g_columnsMade) {
+    LVCOLUMN col;
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 242;
+    col.pszText = const_cast<char*>("Description");
+    ListView_InsertColumn(g_list, 0, &col);
+    col.cx = 100;
+    col.pszText = const_cast<char*>("Region");
+    ListView_InsertColumn(g_list, 1, &col);
+  }
+  RestoreListViewColumns(g_list, "BattlesetList");
+  FixListViewMouse(g_list);
+  SendMessage(g_list, LVM_DELETEALLITEMS, 0, 0);
+  OpenBattlesetScreen();
+  for (size_t i = 0; i < BattlesetRows.size(); ++i) {
+    LVITEM item;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(i);
+    item.pszText = const_cast<char*>(BattlesetRows[i].description.c_str());
+    item.lParam = LPARAM(i);
+    ListView_InsertItem(g_list, &item);
+    ListView_SetItemText(g_list, int(i), 1, BattlesetRows[i].region.c_str());
+  }
+  if (BattlesetRows.empty()) {
+    EnableWindow(GetDlgItem(dlg, IDOK), FALSE);
+    SetFocus(GetDlgItem(dlg, 1253));
+    return;
+  }
+  ListView_SetItemState(g_list, nBattleset, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SendMessage(g_list, LVM_ENSUREVISIBLE, WPARAM(nBattleset), 0);
+  ShowBattlesetChoice(dlg, nBattleset);
+  SetFocus(g_list);
+}
+
+INT_PTR BattlesetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dlg);
+      FillBattlesetScreen(dlg);
+      g_columnsMade = true;
+      return FALSE;
+    case WM_NOTIFY: {
+      const NMHDR* h = reinterpret_cast<const NMHDR*>(lParam);
+      if (!h || h->idFrom != 1000) break;
+      if (h->code == LVN_ITEMCHANGED) {
+        const NMLISTVIEW* n = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if ((n->uNewState & LVIS_SELECTED) && !(n->uOldState & LVIS_SELECTED) && n->iItem >= 0) {
+          LVITEM item;
+          item.mask = LVIF_PARAM;
+          item.iItem = n->iItem;
+          if (ListView_GetItem(g_list, &item)) ShowBattlesetChoice(dlg, int(item.lParam));
+        }
+      } else if (h->code == NM_DBLCLK) {
+        if (IsWindowEnabled(GetDlgItem(dlg, IDOK))) PostMessage(dlg, WM_COMMAND, IDOK, 0);
+      } else if (h->code == LVN_COLUMNCLICK) {
+        const NMLISTVIEW* n = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        SendMessage(g_list, LVM_SORTITEMS, WPARAM(n->iSubItem), LPARAM(CALLBACK_CompareRows));
+      }
+      break;
+    }
+    case WM_DRAWITEM:
+      if (wParam == 1001) {
+        DrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      if (id != IDOK && id != IDCANCEL && id != 1253) break;
+      if (!fMovieDone) return TRUE;  // the buttons wait for the video
+      if (id == 1253) return TRUE;   // choosing another folder comes with the file choosers
+      SaveListViewColumns(g_list, "BattlesetList");
+      EndDialog(dlg, id == IDOK ? 1 : 0);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+int DialogBattleset() {
+  INT_PTR r = DialogBoxParam(hInst, MAKEINTRESOURCE(103), hwndFullScreen, BattlesetDlg, 0);
+  return r == 1 ? 1 : 0;
+}
+
+INT_PTR OptionsDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dlg);
+      for (int side = 0; side < 2; ++side)
+        SendDlgItemMessage(dlg, 1003, CB_ADDSTRING, 0, LPARAM(SideName[side]));
+      SendDlgItemMessage(dlg, 1003, CB_SETCURSEL, WPARAM(GameOptions[kOptSide]), 0);
+      for (int i = 1; i <= 6; ++i) {
+        int yes = 1004 + 2 * (i - 1);
+        CheckRadioButton(dlg, yes, yes + 1, GameOptions[i] ? yes : yes + 1);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        bool yes[6];
+        for (int i = 0; i < 6; ++i) yes[i] = IsDlgButtonChecked(dlg, 1004 + 2 * i) == BST_CHECKED;
+        LRESULT side = SendDlgItemMessage(dlg, 1003, CB_GETCURSEL, 0, 0);
+        ApplyGameOptions(side == 1 ? 1 : 0, yes);
+        EndDialog(dlg, 1);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+bool DialogOptions() {
+  return DialogBoxParam(hInst, MAKEINTRESOURCE(104), hwndFullScreen, OptionsDlg, 0) == 1;
+}
+
+void ShowScenarioChoice(HWND dlg, int row) {
+  SetDlgItemText(dlg, 1002, ScenarioOrdersText(row).c_str());
+}
+
+INT_PTR ScenarioDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      CenterDialog(dlg);
+      std::vector<std::string> list = OpenScenarioScreen();
+      for (const std::string& line : list)
+        SendDlgItemMessage(dlg, 1000, LB_INSERTSTRING, WPARAM(-1), LPARAM(line.c_str()));
+      if (list.empty()) {
+        EnableWindow(GetDlgItem(dlg, IDOK), FALSE);
+      } else {
+        SendDlgItemMessage(dlg, 1000, LB_SETCURSEL, WPARAM(nLastScenario), 0);
+        ShowScenarioChoice(dlg, nLastScenario);
+      }
+      SetFocus(GetDlgItem(dlg, 1000));
+      return FALSE;
+    }
+    case WM_DRAWITEM:
+      if (wParam == 1001) {
+        DrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND: {
+      int id = LOWORD(wParam), code = HIWORD(wParam);
+      LRESULT row = SendDlgItemMessage(dlg, 1000, LB_GETCURSEL, 0, 0);
+      if (id == 1000 && code == LBN_SELCHANGE) {
+        ShowScenarioChoice(dlg, int(row));
+        return TRUE;
+      }
+      if ((id == 1000 && code == LBN_DBLCLK) || id == IDOK) {
+        if (ScenarioNewGame(int(row))) EndDialog(dlg, 1);
+        return TRUE;
+      }
+      if (id == 1006) {
+        EndDialog(dlg, 2);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return FALSE;
+}
+
+int DialogScenario() {
+  INT_PTR r = DialogBoxParam(hInst, MAKEINTRESOURCE(105), hwndFullScreen, ScenarioDlg, 0);
+  return r == 1 || r == 2 ? int(r) : 0;
+}
+
+SelectorScreens g_screens = {DialogBattleset, DialogOptions, DialogScenario};
 }  // namespace
 
 SelectorScreens SetSelectorScreens(const SelectorScreens& screens) {
   SelectorScreens old = g_screens;
   g_screens = screens;
-  if (!g_screens.battleset) g_screens.battleset = AutoBattleset;
-  if (!g_screens.options) g_screens.options = AutoOptions;
-  if (!g_screens.scenario) g_screens.scenario = AutoScenario;
+  if (!g_screens.battleset) g_screens.battleset = DialogBattleset;
+  if (!g_screens.options) g_screens.options = DialogOptions;
+  if (!g_screens.scenario) g_screens.scenario = DialogScenario;
   return old;
 }
 
@@ -307,20 +507,16 @@ void CloseScenarioScreen() {
 }
 
 int BattleSetSelector() {
-  // The default screens ask nothing, so going back to a screen would ask the same again: a
-  // refusal or a cancel there ends the selection.
-  bool asking = g_screens.battleset != AutoBattleset || g_screens.scenario != AutoScenario;
   for (;;) {
     int choice = g_screens.battleset();
     if (choice == 1 && !BattlesetScreenOk()) choice = -1;
     CloseBattlesetScreen();
-    if (choice == 0 || (choice < 0 && !asking)) return 0;
+    if (choice == 0) return 0;
     if (choice < 0) continue;
     g_screens.options();
     int scenario = g_screens.scenario();
     CloseScenarioScreen();
     if (scenario == 1 || scenario == 2) return scenario;
-    if (!asking) return 0;
   }
 }
 

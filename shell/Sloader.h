@@ -53,8 +53,7 @@ extern std::vector<std::string> BattlesetFiles;   // the battleset table of the 
 
 // The three screens. Each runs its screen over the model below and returns the player's choice:
 // battleset 0 Exit, 1 OK; options false Escape, true OK; scenario 0 Cancel, 1 New Game,
-// 2 Saved Game. Until the platform runs dialog templates the default screens take the last
-// choices (the last battleset, the stored options, the last scenario) without asking.
+// 2 Saved Game. The default screens are the dialogs 103, 104 and 105.
 struct SelectorScreens {
   int (*battleset)() = nullptr;
   bool (*options)() = nullptr;

@@ -8,10 +8,32 @@
 #include "platform/WinLog.h"
 #include "shell/MessageText.h"
 #include "shell/Seavane.h"
+#include "shell/Setup.h"
 #include "state/Memfs.h"
 
 namespace {
 MessageDialogHook g_hook = nullptr;
+int g_buttons = 1;
+
+INT_PTR MessageDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dlg);
+      SetWindowText(dlg, dtitle);
+      for (int i = 0; i < kMessageLines; ++i) SetDlgItemText(dlg, 10 + i, dtext[i]);
+      SetDlgItemText(dlg, 1, dbtn[0]);
+      if (g_buttons == 1) DestroyWindow(GetDlgItem(dlg, 2));
+      else SetDlgItemText(dlg, 2, dbtn[1]);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: EndDialog(dlg, 1); return TRUE;
+        case IDCANCEL: EndDialog(dlg, g_buttons == 1 ? 1 : 0); return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
 }
 
 MessageDialogHook SetMessageDialogHook(MessageDialogHook hook) {
@@ -28,12 +50,19 @@ int16_t HandleMessageDialog(const char* title, const char* first, const char* se
   if (g_hook) {
     result = g_hook(buttons);
   } else {
-    // Until the message box template can be run, the box is written to the log and answered
-    // with its first button.
-    std::string line = std::string("Message box \"") + dtitle + "\":";
-    for (const char* row : dtext)
-      if (row[0]) line += std::string(" ") + row;
-    PlatformLog(line.c_str());
+    g_buttons = buttons;
+    HWND owner = GetActiveWindow();
+    INT_PTR r = DialogBoxParam(hInst, MAKEINTRESOURCE(152), owner ? owner : hwndFullScreen,
+                               MessageDlgProc, 0);
+    if (r < 0) {
+      // No box could be made: the text goes to the log, answered with the first button.
+      std::string line = std::string("Message box \"") + dtitle + "\":";
+      for (const char* row : dtext)
+        if (row[0]) line += std::string(" ") + row;
+      PlatformLog(line.c_str());
+      r = 1;
+    }
+    result = int16_t(r);
   }
   if (buttons == 1) return 1;
   return result ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialogs/Dial2.h"
 #include "platform/WinModule.h"
 #include "platform/WinRegistry.h"
 #include "platform/WinTest.h"
@@ -204,6 +205,8 @@ TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
   EXPECT_EQ(WinMain(hInst, nullptr, "", 0), 0);
 
   // The frame after loading the first scenario.
+  WinTestAdvanceClock(2000);
+  MessageLine("Sir, the task force is under way.", 0);
   InvalidateRect(nullptr, nullptr, TRUE);
   for (int i = 0; i < 20; ++i) CommandStep();
   EXPECT_TRUE(WinTestSaveWindowPng(hwndFullScreen, (std::string(SEAVANE_TEST_OUTPUT) + "/shell-frame.png").c_str()));
@@ -246,6 +249,101 @@ TEST_F(GameTest, WithoutTheArtLibraryNothingIsSetUpOrWritten) {
   EXPECT_EQ(hwndFullScreen, nullptr);
   EndGame();
   EXPECT_FALSE(std::filesystem::exists(RegStoreFile()));
+}
+
+}  // namespace
+
+namespace {
+
+// The selector's own dialogs, driven as a player would: OK on the battleset screen (VEMO is the
+// only battleset and comes selected), "No" to maintenance failures and the other side on the
+// options screen, New Game on the scenario screen.
+TEST_F(GameTest, TheSelectorsDialogsChooseBattlesetOptionsAndScenario) {
+  SetSelectorScreens({});
+  ASSERT_TRUE(InitSystem());
+  std::vector<int> seen;
+  std::string description, orders;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    seen.push_back(tpl->id);
+    char text[4096] = {};
+    switch (tpl->id) {
+      case 103:
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+        GetDlgItemText(dlg, 1002, text, sizeof text);
+        description = text;
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+        break;
+      case 104:
+        EXPECT_EQ(SendDlgItemMessage(dlg, 1003, CB_GETCOUNT, 0, 0), 2);
+        SendDlgItemMessage(dlg, 1003, CB_SETCURSEL, 1, 0);
+        CheckRadioButton(dlg, 1010, 1011, 1011);
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+        break;
+      case 105:
+        EXPECT_EQ(SendDlgItemMessage(dlg, 1000, LB_GETCOUNT, 0, 0), NumScenarios);
+        EXPECT_EQ(SendDlgItemMessage(dlg, 1000, LB_GETCURSEL, 0, 0), 0);
+        GetDlgItemText(dlg, 1002, text, sizeof text);
+        orders = text;
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+        break;
+    }
+  });
+  ASSERT_EQ(::SetUp(0), 1);
+  SetDialogInitHook(nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{103, 104, 105}));
+  EXPECT_FALSE(description.empty());
+  EXPECT_NE(orders.find("\r\n"), std::string::npos);  // description, line feed, orders
+  EXPECT_EQ(GameOptions[kOptMaintenance], 0);
+  EXPECT_EQ(FriendlySide, 1);
+  EXPECT_EQ(EnemySide, 0);
+  EXPECT_EQ(ScenarioNumber, 0);
+  ASSERT_NE(ActGroupPtr, nullptr);
+  EXPECT_EQ(ActGroupPtr->Side, 1);
+  StartGameEvents();  // no breakdown event with maintenance failures off
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) EXPECT_NE(e->Flags & 0x3F, 11);
+
+  // The message box: its lines centred in the seven rows, its labels padded, its result.
+  SetDialogInitHook([](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 152) return;
+    char text[64] = {};
+    GetWindowText(dlg, text, sizeof text);
+    EXPECT_STREQ(text, "Quit Game");
+    GetDlgItemText(dlg, 12, text, sizeof text);
+    EXPECT_STREQ(text, "Are You Sure You Want to");
+    GetDlgItemText(dlg, 13, text, sizeof text);
+    EXPECT_STREQ(text, "QUIT?");
+    GetDlgItemText(dlg, 2, text, sizeof text);
+    EXPECT_STREQ(text, "  NO  ");
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(hwndFullScreen));
+  SetDialogInitHook([](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id == 152) {
+      EXPECT_EQ(GetDlgItem(dlg, 2), nullptr);
+    }
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);  // Escape on a one-button box gives 1 as well
+  });
+  EXPECT_EQ(HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Unable to save game!"), 1);
+
+  // The time compression dialog: OK with 1 minute checked.
+  SetDialogInitHook([](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 118) return;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1067), BST_CHECKED);
+    CheckRadioButton(dlg, 1067, 1074, 1071);
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(HandleDialog20(), 1);
+  SetDialogInitHook(nullptr);
+  EXPECT_EQ(NewTimeFactor, 60);
+  EXPECT_EQ(TimeFactor, 1);
+  RunOneUpdate();
+  EXPECT_EQ(TimeFactor, 60);
+
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
 }
 
 }  // namespace
