@@ -57,7 +57,7 @@ void InitTextureMap() { fake_seam::calls.push_back("InitTextureMap"); }
 void InitMap() { fake_seam::calls.push_back("InitMap"); }
 void InitDisplay() { fake_seam::calls.push_back("InitDisplay"); }
 
-// Sound calls are weak: the shell's tests link the real sound module beside this fake.
+// Calls the shell's own modules define are weak, so that a test may link both.
 #define FAKE_SEAM_WEAK __attribute__((weak))
 FAKE_SEAM_WEAK void myPlaySound(int16_t n) { fake_seam::calls.push_back("PlaySound " + std::to_string(n)); }
 FAKE_SEAM_WEAK void PlayContinuousSound(int16_t n) {
@@ -67,12 +67,13 @@ FAKE_SEAM_WEAK void myStopSound() { fake_seam::calls.push_back("StopSound"); }
 FAKE_SEAM_WEAK void LoadAndPlay(int16_t song) { fake_seam::calls.push_back("LoadAndPlay " + std::to_string(song)); }
 FAKE_SEAM_WEAK void StopSong() { fake_seam::calls.push_back("StopSong"); }
 
-void DisplayOp(HDC__*, int16_t full) { fake_seam::calls.push_back("DisplayOp " + std::to_string(full)); }
-void RedrawEntireScreen() { fake_seam::calls.push_back("RedrawEntireScreen"); }
+// Weak as well: the shell defines these for real.
+FAKE_SEAM_WEAK void DisplayOp(HDC__*, int16_t full) { fake_seam::calls.push_back("DisplayOp " + std::to_string(full)); }
+FAKE_SEAM_WEAK void RedrawEntireScreen() { fake_seam::calls.push_back("RedrawEntireScreen"); }
 namespace fake_seam {
 int16_t intercept_answer = 0;
 }
-int16_t HandleIntercept(int16_t, uint8_t targetOnly) {
+FAKE_SEAM_WEAK int16_t HandleIntercept(int16_t, uint8_t targetOnly) {
   fake_seam::calls.push_back("HandleIntercept " + std::to_string(targetOnly));
   return fake_seam::intercept_answer;
 }

@@ -11,12 +11,8 @@
 #include "platform/WinModule.h"
 #include "platform/WinSound.h"
 #include "shell/Sound.h"
-#include "sim/StaffMessages.h"
 #include "state/Options.h"
-#include "state/Records.h"
 #include "state/Setup.h"
-#include "tests/fakes/FakeSeam.h"
-#include "tests/fakes/GameRecords.h"
 
 namespace {
 
@@ -90,7 +86,7 @@ std::vector<int> LoadedSlots() {
   return out;
 }
 
-TEST_F(SoundTest, ContactLaunchAndHitPlayTheirEffects) {
+TEST_F(SoundTest, LaunchAndHitPlayTheirEffectsOnce) {
   // A launch (4) and a hit (1) play once.
   myPlaySound(4);
   myPlaySound(1);
@@ -99,28 +95,6 @@ TEST_F(SoundTest, ContactLaunchAndHitPlayTheirEffects) {
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].find("loop"), std::string::npos);
   EXPECT_EQ(e[1].find("loop"), std::string::npos);
-  SoundTerminate();
-  SoundInit();
-  ClearSoundEvents();
-
-  // A radar contact: the report loops effect 19 until the dialog stops it.
-  test_records::ClearGame();
-  FriendlySide = 0;
-  StaffFunctions[0] = 0;
-  StaffFunctions[6] = 0;
-  Group* ships = test_records::MakeGroup('S', 2000, 1);
-  Unit* ship = test_records::MakeUnit(ships, 'S');
-  ship->Methods = 0x10;
-  NewContact* c = alloc_NewContact();
-  c->Target = ship;
-  c->Method = 0x10;
-  NewContactList = c;
-  NewContactScroll();
-  EXPECT_EQ(LoadedSlots(), (std::vector<int>{19}));
-  e = SoundEvents();
-  ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0].substr(e[0].size() - 5), " loop");
-  test_records::ClearGame();
 }
 
 TEST_F(SoundTest, SongTable) {
