@@ -1,0 +1,402 @@
+// The map windows headless: composition in the off-screen bitmap, symbols, input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/Newasm.h"
+#include "sim/Command.h"
+#include "state/Initannx.h"
+#include "state/Initscen.h"
+#include "state/Initutil.h"
+#include "state/Landmap.h"
+#include "state/Memfs.h"
+#include "state/Records.h"
+#include "state/Resource.h"
+#include "state/Setup.h"
+#include "state/Strings.h"
+#include "tests/fakes/LandmapFixture.h"
+#include "shell/Seavane.h"
+#include "tests/maps/MapHarness.h"
+
+namespace {
+
+using map_harness::MapWindows;
+using map_harness::NearestIndex;
+using map_harness::OffscreenColor;
+using map_harness::PaletteColor;
+
+const std::string kVemo = std::string(SEAVANE_BINARY_DIR) + "/game/VEMO.RES";
+
+void ClearGame() {
+  del_SeavaneEvent_list(SeavaneEventHead);
+  SeavaneEventHead = nullptr;
+  while (Bhead.FirstUnit) free_Unit(Bhead.FirstUnit);
+  while (Bhead.FirstGroup) free_Group(Bhead.FirstGroup);
+  Bhead = MasterListHeads{};
+  ActGroupPtr = nullptr;
+  ActUnitPtr = nullptr;
+  assign_group_id(nullptr);
+  ReleaseDeadRecords();
+}
+
+// The battleset's projection and tables, so positions can be placed on the maps.
+class VemoMaps : public MapWindows {
+ protected:
+  void SetUp() override {
+    MapWindows::SetUp();
+    if (!std::ifstream(kVemo).good()) GTEST_SKIP() << "no compiled sample battleset";
+    seavane_path = std::string(SEAVANE_BINARY_DIR) + "/game";
+    std::memcpy(BattleSetResFileName, "VEMO", 5);
+    ASSERT_TRUE(SetupAfterBattleSetSelector()) << szBattleSetError;
+    ClearGame();
+    FriendlySide = 0;
+    EnemySide = 1;
+  }
+  void TearDown() override {
+    ClearGame();
+    LandmapFixture::Remove();
+    free_all_annexes();
+    CloseResFile();
+    MapWindows::TearDown();
+  }
+  // A group of a side whose centre is at Group window pixel (x, y) of the current view.
+  Group* GroupAt(char type, uint8_t side, int16_t x, int16_t y) {
+    int32_t mx, my, lon, lat;
+    OpScrnToMap(x, y, &mx, &my);
+    MapToLat(mx + 32, my + 32, &lon, &lat);
+    Group* g = alloc_Group();
+    g->Type = type;
+    g->Side = side;
+    g->Lat = lat;
+    g->Lon = lon;
+    g->Font = get_font(type);
+    g->ShownType = type;
+    g->Known = side == FriendlySide ? 2 : 0;
+    g->EstLon = lon;
+    g->EstLat = lat;
+    assign_group_id(g);
+    add_group_to_list(g);
+    Unit* u = alloc_Unit();
+    u->Type = type;
+    u->Lat = lat;
+    u->Lon = lon;
+    u->Font = get_font(type);
+    add_unit_to_group(u, g);
+    add_unit_to_list(u);
+    return g;
+  }
+};
+
+TEST_F(MapWindows, ResizeSetsExtentsAndScrollBarsWithoutDividingByZero) {
+  SizeGroupClient(530, 480);
+  EXPECT_EQ(GroupMapBits.bottom, 488);
+  EXPECT_EQ(opxminus1, 132);
+  EXPECT_EQ(opxminus4, 16);
+  EXPECT_EQ(opx[3], 2112);
+  EXPECT_EQ(opyminus3, 30);
+  EXPECT_EQ(opy[3], 1920);
+
+  max_y = 1573;
+  OpScale = 1;
+  op_map_midx = 100;
+  op_map_midy = 1500;
+  InitDisplayOp();
+  EXPECT_EQ(op_map_minx, 0);
+  EXPECT_EQ(op_map_midx, 264);
+  EXPECT_EQ(op_map_maxy, 1573);
+  EXPECT_EQ(op_map_miny, 1088);
+  EXPECT_EQ(op_map_midy, 1330);
+  op_map_midx = 2000;
+  InitDisplayOp();
+  EXPECT_EQ(op_map_maxx, 2048);
+  EXPECT_EQ(op_map_minx, 1520);
+  EXPECT_EQ(op_map_midx, 1784);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(hwndGroup, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax, 100);
+
+  // A map exactly as wide as the client area: nothing to scroll, and no division by zero.
+  max_x = 512;
+  max_y = 480;
+  SizeGroupClient(512, 480);
+  OpScale = 1;
+  InitDisplayOp();
+  GetScrollInfo(hwndGroup, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_GE(int(si.nPage), 100);
+}
+
+TEST_F(MapWindows, GroupLandIsGreyAndTheUnitLandDarkGrey) {
+  LandmapFixture map;
+  for (int y = 0; y < 256; y++)
+    for (int x = 0; x < 4; x++) map.Land(x, y);  // map pixels 0..31 of every row are land
+  map.Coast(4, 0, {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0});
+  map.Install();
+  SizeGroupClient(600, 400);
+  LandColor = 1;
+  WaterColor = 0;
+  OpScale = 3;  // a quarter: the map is 512 wide, the rest of the window is light grey
+  op_map_midx = 0;
+  op_map_midy = 0;
+  InitDisplayOp();
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(OffscreenColor(5, 20), PaletteColor(NearestIndex(RGB(0x80, 0x80, 0x80))));
+  EXPECT_EQ(OffscreenColor(100, 2), PaletteColor(NearestIndex(RGB(0, 0xFF, 0xFF))));
+  EXPECT_EQ(OffscreenColor(560, 2), PaletteColor(NearestIndex(RGB(0xC0, 0xC0, 0xC0))));
+  EXPECT_EQ(OffscreenColor(560, 390), PaletteColor(NearestIndex(RGB(0xC0, 0xC0, 0xC0))));
+
+  LandColor = 0;
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(OffscreenColor(5, 20), PaletteColor(NearestIndex(RGB(0, 0, 0))));
+
+  // The Unit window at 4x: squares of 16 pixels, dark grey for land colour 1.
+  LandColor = 1;
+  OpScale = 0;
+  TacScale = 1;
+  tac_map_midx = 36 * 64;
+  tac_map_midy = 6000;
+  InitDisplayTac();
+  DisplayTac(nullptr, 3);
+  RECT uc;
+  GetClientRect(hwndUnit, &uc);
+  int16_t sx, sy;
+  MapToTacScrn(30 * 64 + 32, 6000, &sx, &sy);  // map pixel 30: land
+  EXPECT_EQ(OffscreenColor(sx, sy), PaletteColor(NearestIndex(RGB(0x40, 0x40, 0x40))));
+  MapToTacScrn(38 * 64 + 32, 6000, &sx, &sy);  // map pixel 38: water
+  if (sx < uc.right) {
+    EXPECT_EQ(OffscreenColor(sx, sy), PaletteColor(NearestIndex(RGB(0, 0xFF, 0xFF))));
+  }
+}
+
+TEST_F(MapWindows, GridWithAnIntervalOfZeroEnds) {
+  SizeGroupClient(400, 300);
+  GridFlag = 1;
+  LonIntvl = 0;
+  LatIntvl = -3;
+  DisplayOp(nullptr, 1);  // returns: the intervals count as 1
+  GridFlag = 0;
+  GridLimits g = RoundGridLimits({-7, 10, 40, 33}, 5, 2);
+  EXPECT_EQ(g.west, -10);
+  EXPECT_EQ(g.south, 32);
+}
+
+TEST_F(MapWindows, ClockTexts) {
+  char text[40];
+  GameTimeFlag = 0;
+  GameTimeLeft = 90061;
+  ClockText(text, sizeof text);
+  EXPECT_STREQ(text, " To Go 1:01:01:01 ");
+  GameTimeLeft = -5;
+  ClockText(text, sizeof text);
+  EXPECT_STREQ(text, " To Go 0:00:00:00 ");
+  GameTimeFlag = 1;
+  GameTime = 0;
+  ExtraTime = 0;
+  ClockText(text, sizeof text);
+  EXPECT_STREQ(text, " 01 Jan 00:00:00 ");
+  DisplayTime(nullptr);
+  EXPECT_STREQ(gLastTimeString, " 01 Jan 00:00:00 ");
+}
+
+TEST_F(MapWindows, SymbolsAreDrawnWithTheirMasks) {
+  ASSERT_TRUE(pdibObjects) << "no icon sheet";
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, hbmOffscreen);
+  RECT all = {0, 0, kOffW, kOffH};
+  HBRUSH fill = CreateSolidBrush(RGB(0, 0xFF, 0xFF));
+  FillRect(mem, &all, fill);
+  DeleteObject(fill);
+  font_flag = 0;
+  DrawObjectDib(0, 100, 100, 1, 0, 0);  // a ship of side 1
+  int drawn = 0, kept = 0;
+  const uint8_t* sheet = DibPixels(pdibObjects);
+  int32_t sw = DibWidth(pdibObjects), sh = DibHeight(pdibObjects);
+  int32_t stride = (sw + 3) & ~3;
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 16; x++) {
+      uint8_t icon = sheet[size_t(sh - 1 - y) * stride + 32 + x];  // column 32: side 1
+      COLORREF got = OffscreenColor(92 + x, 92 + y);
+      if (icon == 0) {
+        EXPECT_EQ(got, PaletteColor(NearestIndex(RGB(0, 0xFF, 0xFF)))) << x << "," << y;
+        kept++;
+      } else {
+        EXPECT_EQ(got, PaletteColor(icon)) << x << "," << y;
+        drawn++;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 10);
+  EXPECT_GT(kept, 10);
+  EXPECT_EQ(IconColumn(1, true), 32 + 127);
+  font_flag = 1;
+  EXPECT_EQ(IconColumn(1, true), 223);
+  font_flag = 0;
+
+  // The frame of the active symbol: an 18 x 18 outline in colour 5.
+  ActiveWindow = 3;
+  FrameActive(mem, 3, 50, 50);
+  COLORREF frame = PaletteColor(NearestIndex(0x800080));
+  EXPECT_EQ(OffscreenColor(41, 41), frame);
+  EXPECT_EQ(OffscreenColor(58, 58), frame);
+  EXPECT_NE(OffscreenColor(50, 50), frame);
+  // Course arrow, octant 0: shaft and head straight above the symbol, blue for side 0.
+  DrawArrow(mem, 0, 200, 200, 0);
+  COLORREF blue = PaletteColor(NearestIndex(RGB(0, 0, 0xFF)));
+  EXPECT_EQ(OffscreenColor(200, 190), blue);
+  EXPECT_EQ(OffscreenColor(200, 188), blue);
+  EXPECT_EQ(OffscreenColor(200, 186), blue);
+  EXPECT_EQ(OffscreenColor(98 + 100, 188), blue);
+  // Towed array behind a ship heading north: 8 pixels straight down.
+  DrawTail(mem, 0, 300, 300, 8);
+  EXPECT_EQ(OffscreenColor(300, 307), PaletteColor(NearestIndex(RGB(0x80, 0x80, 0x80))));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+TEST_F(VemoMaps, ContactRegionShowsItsOutlineAndABareSymbol) {
+  SizeGroupClient(600, 480);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* enemy = GroupAt('S', 1, 200, 200);
+  enemy->Known = 4;
+  enemy->Region = alloc_URegion();
+  int16_t cx[4] = {150, 150, 250, 250}, cy[4] = {150, 250, 250, 150};
+  for (int i = 0; i < 4; i++) {
+    int32_t mx, my;
+    OpScrnToMap(cx[i], cy[i], &mx, &my);
+    MapToLat(mx + 32, my + 32, &enemy->Region->Lon[i], &enemy->Region->Lat[i]);
+  }
+  Group* hidden = GroupAt('S', 1, 400, 400);
+  hidden->Known = 0;
+  Group* base = GroupAt('a', 1, 300, 100);
+  base->Known = 0;
+  DisplayOp(nullptr, 1);
+  // The quadrilateral in side 1's colour (colour 12), the symbol at its centre.
+  COLORREF red = PaletteColor(NearestIndex(rgbColorMap[12]));
+  int onEdge = 0;
+  for (int y = 140; y < 260; y++)
+    if (OffscreenColor(150, y) == red || OffscreenColor(151, y) == red) onEdge++;
+  EXPECT_GT(onEdge, 80);
+  EXPECT_EQ(enemy->OpShown, 1);
+  EXPECT_NEAR(enemy->OpX, 200, 2);
+  EXPECT_NEAR(enemy->OpY, 200, 2);
+  EXPECT_EQ(hidden->OpShown, 0);
+  EXPECT_TRUE(base->Known & 2);  // a base is always known exactly
+  EXPECT_EQ(base->OpShown, 1);
+  WinTestSaveWindowPng(hwndGroup, (std::string(SEAVANE_TEST_OUTPUT) + "/maps-contact-region.png").c_str());
+}
+
+TEST_F(VemoMaps, ClickSelectsAGroupAndTwoClicksMeasureRangeAndBearing) {
+  SizeGroupClient(600, 480);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* a = GroupAt('S', 0, 100, 100);
+  Group* b = GroupAt('C', 0, 106, 104);  // close: the nearer by |dx| + |dy| wins
+  GroupAt('S', 1, 300, 300)->Known = 2;
+  DisplayOp(nullptr, 1);
+  ASSERT_EQ(a->OpShown, 1);
+
+  WinTestClick(hwndGroup, a->OpX + 1, a->OpY);
+  Pump();
+  EXPECT_EQ(ActGroupPtr, a);
+  EXPECT_EQ(ActiveWindow, 3);
+  WinTestClick(hwndGroup, b->OpX, b->OpY + 1);
+  Pump();
+  EXPECT_EQ(ActGroupPtr, b);
+  EXPECT_EQ(MessageText().rfind("Range is ", 0), 0u) << MessageText();
+  ClearMsgLine();
+  WinTestClick(hwndGroup, b->OpX, b->OpY);  // the same group again: no range
+  Pump();
+  EXPECT_EQ(MessageText(), "");
+  EXPECT_EQ(FindGroup(int16_t(a->OpX - 9), a->OpY), nullptr);  // beyond the tolerance
+  EXPECT_EQ(FindGroup(int16_t(a->OpX - 8), int16_t(a->OpY - 6)), a);
+
+  // Empty map twice at different points: a range; the text names the distance in nm.
+  WinTestClick(hwndGroup, 400, 100);
+  Pump();
+  EXPECT_EQ(ActGroupPtr, nullptr);
+  WinTestClick(hwndGroup, 400, 300);
+  Pump();
+  char expect[64];
+  int32_t lon1, lat1, lon2, lat2, mx, my;
+  OpScrnToMap(400, 100, &mx, &my);
+  MapToLat(mx, my, &lon1, &lat1);
+  OpScrnToMap(400, 300, &mx, &my);
+  MapToLat(mx, my, &lon2, &lat2);
+  RangeBearingText(lat1, lon1, lat2, lon2, expect, sizeof expect);
+  EXPECT_EQ(MessageText(), expect);
+  int nm = -1, degrees = -1;
+  ASSERT_EQ(std::sscanf(expect, "Range is %d nm, Bearing is %d degrees", &nm, &degrees), 2) << expect;
+  EXPECT_GT(nm, 0);
+  EXPECT_NEAR(degrees, 180, 10);  // straight down the map is about south
+
+  // A double click only asks for the full report of the active group: it selects nothing.
+  WinTestClick(hwndGroup, b->OpX, b->OpY);
+  Pump();
+  SendMessage(hwndGroup, WM_LBUTTONDBLCLK, 0, MAKELPARAM(WORD(a->OpX), WORD(a->OpY)));
+  EXPECT_EQ(ActGroupPtr, b);
+  SendMessage(hwndGroup, WM_LBUTTONDBLCLK, 0, MAKELPARAM(WORD(b->OpX), WORD(b->OpY)));
+  EXPECT_EQ(ActGroupPtr, b);
+
+  // With the group picker open the click goes to it and changes nothing here.
+  InGroupSelect = 1;
+  SendMessage(hwndGroup, WM_LBUTTONDOWN, 0, MAKELPARAM(WORD(a->OpX), WORD(a->OpY)));
+  EXPECT_EQ(ActGroupPtr, b);
+  InGroupSelect = 0;
+}
+
+TEST_F(VemoMaps, ZoomAndScrollChangeTheView) {
+  SizeGroupClient(528, 480);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  ActiveWindow = 3;
+  // Scrolling left by a quarter of the view: 528 >> 2 = 132, plus one.
+  DoAnyScroll(0, 8);
+  EXPECT_EQ(op_map_midx, 1000 - 133);
+  SendMessage(hwndGroup, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 0);
+  EXPECT_EQ(op_map_minx, (1024 - 264) & ~7);
+
+  // The "128x" box at "1x" zooms in seven steps and closes the Unit window below 0.
+  OpScale = 3;
+  RECT wr;
+  GetWindowRect(hwndGroup, &wr);
+  RECT box = ZoomBoxRect(hwndGroup, 7, true);
+  HandleTitleBar(hwndGroup, box.left + 2, box.top + 2, OpScale);
+  EXPECT_EQ(OpScale, -4);
+  EXPECT_EQ(UnitWindowWasOpen, 1);
+  EXPECT_FALSE(IsWindowVisible(hwndUnit));
+  box = ZoomBoxRect(hwndGroup, 3, true);  // "8x"
+  HandleTitleBar(hwndGroup, box.left + 2, box.top + 2, OpScale);
+  EXPECT_EQ(OpScale, 0);
+  EXPECT_EQ(UnitWindowWasOpen, 0);
+  EXPECT_TRUE(IsWindowVisible(hwndUnit));
+  ZoomActiveWindow(+1);
+  ZoomActiveWindow(+1);
+  ZoomActiveWindow(+1);
+  ZoomActiveWindow(+1);  // beyond "1x": nothing
+  EXPECT_EQ(OpScale, 3);
+
+  // The Unit window's zoom stops at 0 and 3; a Shift-click on the Group map moves its view.
+  ActiveWindow = 7;
+  TacScale = 0;
+  ZoomActiveWindow(-1);
+  EXPECT_EQ(TacScale, 0);
+  ActiveWindow = 3;
+  OpScale = 1;
+  InitDisplayOp();
+  int32_t mx, my;
+  OpScrnToMap(250, 200, &mx, &my);
+  SendMessage(hwndGroup, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(250, 200));
+  EXPECT_EQ(tac_map_midx, std::min(mx, tac_map_midx + 0));
+  EXPECT_EQ(ActGroupPtr, nullptr);
+}
+
+}  // namespace
