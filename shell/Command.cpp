@@ -2,6 +2,8 @@
 
 #include "dialogs/Dial2.h"
 #include "shell/Seavane.h"
+#include "shell/Sloader.h"
+#include "state/Options.h"
 #include "shell/Util.h"
 #include "sim/Command.h"
 #include "sim/Seam.h"
@@ -20,6 +22,10 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 57603:  // Save
     case 40038:  // Save as
       HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Saved games cannot be opened or written yet.");
+      break;
+    case 40025:  // Show orders
+      if (ScenarioNumber < 0) ShowUserOrders(0);
+      else ShowOrders();
       break;
     case 40018:  // Time compression
       HandleDialog20();

@@ -348,6 +348,17 @@ LRESULT FullScreenWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       FullScreen_OnCommand(hwnd, LOWORD(wParam), nullptr, HIWORD(wParam));
       break;
+    case MCIWNDM_NOTIFYMODE:
+      if (lParam == MCI_MODE_STOP && m_hMCIWnd) {
+        MCIWndDestroy(m_hMCIWnd);
+        m_hMCIWnd = nullptr;
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        fMovieDone = 1;
+        MSG key;
+        while (PeekMessage(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        }
+      }
+      return 0;
     case WM_DESTROY:
       FrameDestroy();
       return 0;

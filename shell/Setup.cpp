@@ -141,9 +141,18 @@ bool InitSystem() {
 
   MSG msg;
   if (!keyPressedSkip && PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) keyPressedSkip = 1;
-  // The introductory video plays only when its file is there; this build has no video window,
-  // so the program goes straight on.
   fMovieDone = 1;
+  if (!keyPressedSkip && FileExists("lumera.avi")) {
+    m_hMCIWnd = MCIWndCreate(hwndFullScreen, hInst,
+                             WS_CHILD | WS_VISIBLE | MCIWNDF_NOMENU | MCIWNDF_NOPLAYBAR | MCIWNDF_NOOPEN |
+                                 MCIWNDF_NOTIFYALL,
+                             "lumera.avi");
+    if (m_hMCIWnd) {
+      SetFocus(m_hMCIWnd);
+      MCIWndSendString(m_hMCIWnd, "play fullscreen");
+      fMovieDone = 0;
+    }
+  }
   return true;
 }
 

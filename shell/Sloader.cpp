@@ -151,6 +151,7 @@ void UserOrdersTexts(const std::string& bytes, bool opened, const std::string& f
 #include "shell/Seavane.h"
 #include "shell/Setup.h"
 #include "shell/Util.h"
+#include "state/Initscen.h"
 #include "state/Options.h"
 #include "state/Setup.h"
 
@@ -262,6 +263,27 @@ void FillBattlesetScreen(HWND dlg) {
   SetFocus(g_list);
 }
 
+// "Battlesets...": a battleset file chosen in another folder makes that folder the battleset
+// folder, and the screen is built again from it.
+void ChooseBattlesetFolder(HWND dlg) {
+  char file[MAX_PATH * 4] = {};
+  OPENFILENAME ofn;
+  ofn.hwndOwner = dlg;
+  ofn.lpstrFilter = "Battlesets (*.res)\0*.res\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = seavane_path.c_str();
+  ofn.lpstrDefExt = "res";
+  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileName(&ofn)) return;
+  std::string chosen = file;
+  size_t slash = chosen.find_last_of("/\\");
+  seavane_path = slash == std::string::npos ? std::string(".") : chosen.substr(0, slash ? slash : 1);
+  SaveListViewColumns(g_list, "BattlesetList");
+  CloseBattlesetScreen();
+  FillBattlesetScreen(dlg);
+}
+
 INT_PTR BattlesetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
@@ -298,7 +320,10 @@ INT_PTR BattlesetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       int id = LOWORD(wParam);
       if (id != IDOK && id != IDCANCEL && id != 1253) break;
       if (!fMovieDone) return TRUE;  // the buttons wait for the video
-      if (id == 1253) return TRUE;   // choosing another folder comes with the file choosers
+      if (id == 1253) {
+        ChooseBattlesetFolder(dlg);
+        return TRUE;
+      }
       SaveListViewColumns(g_list, "BattlesetList");
       EndDialog(dlg, id == IDOK ? 1 : 0);
       return TRUE;
@@ -532,5 +557,55 @@ bool SavedGameWaiting() {
   return false;
 }
 
-void ShowOrders() {}
-void ShowUserOrders(int) {}
+namespace {
+std::string g_ordersCaption, g_ordersText;
+
+INT_PTR OrdersDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      CenterDialog(dlg);
+      SetWindowText(dlg, g_ordersCaption.c_str());
+      char format[64] = {}, line[96];
+      GetDlgItemText(dlg, 3, format, sizeof format);
+      std::snprintf(line, sizeof line, format[0] ? format : "Battleset: %s", BattleSetResFileName);
+      SetDlgItemText(dlg, 3, line);
+      SetDlgItemText(dlg, 1055, WithCrLf(g_ordersText).c_str());
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+void RunOrdersWindow() {
+  DialogBoxParam(hInst, MAKEINTRESOURCE(115), hwndFullScreen, OrdersDlg, 0);
+}
+}  // namespace
+
+void ShowOrders() {
+  ScenTexts texts;
+  OpenBattleSetResFile();
+  LoadScenTexts(texts);
+  g_ordersCaption = get_scen_text(texts, get_scen_index(ScenarioNumber, 0, NumScenarios));
+  g_ordersText = get_scenario_orders(texts, ScenarioNumber, FriendlySide, NumScenarios);
+  RunOrdersWindow();
+}
+
+void ShowUserOrders(int) {
+  std::string name = UserOrdersFileName(UserScenFileName, FriendlySide);
+  std::string bytes;
+  FILE* f = name.empty() ? nullptr : OpenFile(name.c_str(), "rt");
+  if (f) {
+    char buffer[20000];
+    size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    bytes.assign(buffer, n);
+  }
+  UserOrdersTexts(bytes, f != nullptr, name, g_ordersCaption, g_ordersText);
+  RunOrdersWindow();
+}

@@ -118,6 +118,40 @@ char* FixEOL(char* text) {
   return out;
 }
 
-// List views select the row under a click through their own procedure until the platform's
-// list view arrives; nothing to replace yet.
-void FixListViewMouse(HWND) {}
+WNDPROC wndprocOldListView = nullptr;
+
+namespace {
+// A left press selects, focuses and shows the first row whose bounds hold the point; a press on
+// no row leaves the selection as it is. Everything else goes to the list view itself.
+LRESULT ListViewMouseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN) {
+    SetFocus(hwnd);
+    POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    int rows = int(SendMessage(hwnd, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < rows; ++i) {
+      RECT r;
+      r.left = LVIR_BOUNDS;
+      if (!SendMessage(hwnd, LVM_GETITEMRECT, WPARAM(i), LPARAM(&r))) continue;
+      if (PtInRect(&r, p)) {
+        ListView_SetItemState(hwnd, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SendMessage(hwnd, LVM_ENSUREVISIBLE, WPARAM(i), 0);
+        break;
+      }
+    }
+    return 0;
+  }
+  return CallWindowProc(wndprocOldListView, hwnd, msg, wParam, lParam);
+}
+}  // namespace
+
+void FixListViewMouse(HWND listView) {
+  if (!IsWindow(listView)) return;
+  if (reinterpret_cast<WNDPROC>(GetWindowLong(listView, GWL_WNDPROC)) == ListViewMouseProc) return;
+  WNDPROC old = reinterpret_cast<WNDPROC>(
+      SetWindowLong(listView, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ListViewMouseProc)));
+  if (!wndprocOldListView) wndprocOldListView = old;
+}
+
+void MuScrollInitPair(HWND dialog, int, int upDownId, int32_t value) {
+  SendDlgItemMessage(dialog, upDownId, UDM_SETPOS, 0, MAKELPARAM(WORD(uint32_t(value) & 0xFFFF), 0));
+}

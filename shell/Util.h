@@ -26,4 +26,9 @@ void BottomRightDialog(HWND window);
 // A copy (from NewPtr) with a carriage return before every line feed; FixEOL frees the text.
 char* FixEOLStatic(const char* text);
 char* FixEOL(char* text);
+// Subclasses a list view so that a left press selects the row under it (all list views share
+// the one original procedure, wndprocOldListView).
 void FixListViewMouse(HWND listView);
+extern WNDPROC wndprocOldListView;
+// Sets the up-down control's position to the low 16 bits of value (its buddy shows it).
+void MuScrollInitPair(HWND dialog, int editId, int upDownId, int32_t value);

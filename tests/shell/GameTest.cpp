@@ -45,6 +45,14 @@ std::string ReadStore() {
   return s.str();
 }
 
+// The scenario texts of the open battleset.
+ScenTexts ScenarioScreenTextsForTest() {
+  ScenTexts texts;
+  OpenBattleSetResFile();
+  LoadScenTexts(texts);
+  return texts;
+}
+
 int ScriptedBattleset() {
   int rows = OpenBattlesetScreen();
   for (int i = 0; i < rows; ++i) {
@@ -340,10 +348,48 @@ TEST_F(GameTest, TheSelectorsDialogsChooseBattlesetOptionsAndScenario) {
   RunOneUpdate();
   EXPECT_EQ(TimeFactor, 60);
 
+  // The orders window of the scenario (Reports, Show orders).
+  std::string caption, line;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 115) return;
+    char text[256] = {};
+    GetWindowText(dlg, text, sizeof text);
+    caption = text;
+    GetDlgItemText(dlg, 3, text, sizeof text);
+    line = text;
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessage(hwndFullScreen, WM_COMMAND, 40025, 0);
+  SetDialogInitHook(nullptr);
+  EXPECT_EQ(line, "Battleset: VEMO");
+  EXPECT_EQ(caption, get_short_desc_list(ScenarioScreenTextsForTest(), NumScenarios).front());
+
   DestroyWindow(hwndFullScreen);
   EndGame();
   delete_old_memory();
   ReleaseDeadRecords();
+}
+
+// The introductory video plays when its file is there and no key was pressed; a file that
+// cannot be played stops at once, and the selector's buttons work again.
+TEST_F(GameTest, TheVideoPlaysWhenItsFileIsThereAndStopsBeforeTheSelector) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("seavane-video-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "LUMERA.AVI") << "not a movie";
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  ASSERT_TRUE(InitSystem());
+  EXPECT_EQ(keyPressedSkip, 0);
+  EXPECT_FALSE(fMovieDone);  // playing
+  EXPECT_NE(m_hMCIWnd, nullptr);
+  for (int i = 0; i < 50 && !fMovieDone; ++i) {
+    CommandStep();
+    WinTestAdvanceClock(100);
+  }
+  EXPECT_TRUE(fMovieDone);
+  EXPECT_EQ(m_hMCIWnd, nullptr);
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
