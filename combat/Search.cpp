@@ -214,18 +214,26 @@ void LoseContact(Group* g) {
 int16_t Search() {
   ResetForSweep();
 
+  // The window in colatitude: a latitude difference d (nm, truncated) exceeds MaxSearchRange
+  // exactly when the difference in slivers reaches this many.
+  auto windowOf = [] { return ((int64_t{MaxSearchRange} + 1) * kSliversPerNmLat + 59) / 60; };
+  int64_t window = windowOf();
   for (Unit* a = Bhead.FirstUnit; a; a = a->Next) {
     const int ab = EffectiveBand(a->Band);
+    const Group* ag = a->Group;
     for (Unit* b = a->Next; b; b = b->Next) {
-      if (!a->Group || !b->Group || (b->Flags & 0x80) || a->Group->Side == b->Group->Side) continue;
+      if (!ag || !b->Group || (b->Flags & 0x80) || ag->Side == b->Group->Side) continue;
       const bool aSeesB = (a->SearchFlags & b->Signature) != 0;
       const bool bSeesA = (b->SearchFlags & a->Signature) != 0 && !(a->Flags & 0x80);
       if (!aSeesB && !bSeesA) continue;
       const int bb = EffectiveBand(b->Band);
-      if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
-      if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
+      if (ab > MaxSearchAltBand || bb > MaxSearchAltBand) {
+        if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
+        if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
+        window = windowOf();  // the limits may have grown
+      }
+      if (static_cast<int64_t>(b->Lat) - a->Lat >= window) break;  // every later unit is farther
       const int32_t d = LatDiffNm(a->Lat, b->Lat);
-      if (d > MaxSearchRange) break;  // every later unit lies farther south
       BaseLOS = LosRange(ab, bb);
 
       int32_t limit = 0, range = 0, bearing = 0;

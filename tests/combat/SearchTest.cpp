@@ -150,6 +150,28 @@ TEST_F(Detection, AtNightTheEyeFailsAndTheRadarFinds) {
   EXPECT_TRUE(target->Flags & 2) << "painted after a radar sweep";
 }
 
+TEST_F(Detection, OutOfRangeFieldsAndBandsReadNoTableOutOfBounds) {
+  // Weather, size and bands beyond the tables: the sweep reads only the tables' own entries
+  // (under the address sanitizer an outside read would stop the test).
+  Unit* target = Place('S', 1, kLon, kColat, 9);
+  target->Size = 9;
+  int32_t lon, lat;
+  Offset(kLon, kColat, 180, 10, &lon, &lat);
+  Unit* eye = Lookout(0, lon, lat);
+  eye->Group->Weather = 200;
+  eye->Signature |= 16;
+  eye->SearchFlags |= 4 | 32;
+  eye->IrKinds = 2;
+  eye->SurfRadarPct = 100;
+  eye->SurfRadarRange[2] = 30;
+  Offset(kLon, kColat, 0, 10, &lon, &lat);
+  Unit* orbit = Lookout(0, lon, lat);
+  orbit->Band = 16;  // reads the line of sight of band 15
+  Sweeps(3);
+  EXPECT_EQ(target->Methods & 16, 16);
+  EXPECT_EQ(target->Contact, 2);
+}
+
 TEST_F(Detection, SameSideAndOutOfGameUnitsAreNeverTested) {
   Unit* friendA = Lookout(0, kLon, kColat);
   int32_t lon, lat;

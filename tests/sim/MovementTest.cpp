@@ -13,6 +13,7 @@
 #include "sim/Seavane.h"
 #include "state/Lat.h"
 #include "state/Options.h"
+#include "state/Strings.h"
 #include "state/TrigTables.h"
 #include "state/Units.h"
 #include "tests/fakes/GameRecords.h"
@@ -272,6 +273,47 @@ TEST_F(Movement, RandomPatrolStaysInItsRingAndSector) {
   EXPECT_NEAR(std::hypot(double(x), double(y)), 20 * 621, 2);
   EXPECT_GT(x, 0);
   EXPECT_LT(y, 0);
+}
+
+TEST_F(Movement, FarStationsKeepTheirDistanceWithoutOverflow) {
+  Group* g = Ship(10, 0);
+  for (uint8_t& z : g->Zones) z = 250;  // 250 nm: offsets far beyond 16 bits of DU
+  int32_t x = 0, y = 0;
+  FindRandomPatrol(g, &x, &y, 1, 1, 1);  // centred: 125 nm at 22 degrees
+  EXPECT_NEAR(std::hypot(double(x), double(y)), 1250.0 * 621, 300);
+  EXPECT_NEAR(std::atan2(double(x), double(-y)) * 57.29577951308232, 22.0, 0.1);
+
+  // With the group stopped the unit heads straight for its station.
+  g->Speed = 0;
+  g->SpeedDU = 0;
+  g->MaxSpeed = 30;
+  Unit* u = MakeUnit(g, 'S');
+  u->MaxSpeed = 30;
+  u->OffsetX = x;
+  u->OffsetY = y;
+  ResetUnitPosition(u);
+  EXPECT_EQ(u->Station, 1);
+  EXPECT_EQ(u->Speed, 5);
+  EXPECT_NEAR(u->Course, 22, 2);  // the station's true bearing, not a wrapped point
+}
+
+TEST_F(Movement, EnemyGroupsAreDrawnWhereThePlayerBelievesThemToBe) {
+  Group* own = Ship(10, 0, 0);
+  Group* enemy = Ship(10, 0, 1);
+  enemy->EstLon = enemy->Lon + 500000;
+  enemy->EstLat = enemy->Lat;
+  enemy->Known = 4;
+  MoveUnits();
+  int32_t x = 0, y = 0;
+  LatToMap(enemy->EstLon, enemy->EstLat, &x, &y);
+  EXPECT_EQ(enemy->MapX, x);
+  LatToMap(own->Lon, own->Lat, &x, &y);
+  EXPECT_EQ(own->MapX, x);
+  ShowAllFlag = true;
+  MoveUnits();
+  LatToMap(enemy->Lon, enemy->Lat, &x, &y);
+  EXPECT_EQ(enemy->MapX, x);
+  ShowAllFlag = false;
 }
 
 TEST_F(Movement, PicketSprintsDriftsAndCyclesThroughItsSector) {
