@@ -216,7 +216,6 @@ class Compiler {
     if (zones.size() != 4) e.fail("zones: expected 4 ring radii in nm");
     for (int i = 1; i < 4; i++)
       if (zones[i] <= zones[i - 1]) e.fail("zones: ring radii must be strictly increasing");
-    for (int i = 0; i < 4; i++) zones_[grp.name][i] = int(zones[i]);
     int chance = int(e.integer("chance", 0, 100, 100));
     Bytes rec;
     put32(rec, 0, 0);
@@ -929,7 +928,6 @@ class Compiler {
   int64_t timeLimit_ = 0;
   std::vector<Group> groups_;
   std::map<std::string, int> groupIndex_;
-  std::map<std::string, std::array<int, 4>> zones_;
   std::vector<Bytes> groupRecs_, unitRecs_, victory_;
   int units_ = 0, planes_ = 0;
   std::vector<std::unique_ptr<Path>> paths_;
