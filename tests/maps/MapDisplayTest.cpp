@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/Newasm.h"
+#include "sim/Effect2.h"
 #include "sim/Command.h"
 #include "state/Initannx.h"
 #include "state/Initscen.h"
@@ -397,6 +398,131 @@ TEST_F(VemoMaps, ZoomAndScrollChangeTheView) {
   SendMessage(hwndGroup, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(250, 200));
   EXPECT_EQ(tac_map_midx, std::min(mx, tac_map_midx + 0));
   EXPECT_EQ(ActGroupPtr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A packed 8-bit picture w x h whose pixel at (column, row from the top) is f(column, row).
+std::vector<uint8_t> Texture(int w, int h, uint8_t (*f)(int, int)) {
+  int stride = (w + 3) & ~3;
+  std::vector<uint8_t> dib(40 + 1024 + size_t(stride) * h, 0);
+  auto put32 = [&dib](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) dib[at + i] = uint8_t(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, uint32_t(w));
+  put32(8, uint32_t(h));
+  dib[12] = 1;
+  dib[14] = 8;
+  put32(32, 256);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) dib[40 + 1024 + size_t(h - 1 - y) * stride + x] = f(x, y);
+  return dib;
+}
+
+TEST_F(MapWindows, TexturedLandTakesItsPixelsAndStaysInsideTheBitmap) {
+  LandmapFixture map;
+  for (int y = 0; y < 256; y++)
+    for (int x = 0; x < 256; x++)
+      if (x != 12) map.Land(x, y);  // cell column 12 (map pixels 96..103) is water
+  map.Install();
+  std::vector<uint8_t> tex = Texture(1024, 40, [](int x, int y) { return uint8_t(20 + (x + 3 * y) % 200); });
+  pdibMap = tex.data();
+  LandColor = 5;
+  OpScale = 1;
+  SizeGroupClient(600, 780);  // more rows than the off-screen bitmap holds
+  ASSERT_GT(GroupMapBits.bottom, kOffH);
+  op_map_midx = int16_t(64 + opx[1] / 2);
+  op_map_midy = 0;
+  InitDisplayOp();
+  ASSERT_EQ(op_map_minx, 64);
+  DisplayOp(nullptr, 1);
+  auto index = [](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(pbitsOffscreen);
+    return p[size_t(kOffH - 1 - y) * ((kOffW + 3) & ~3) + x];
+  };
+  EXPECT_EQ(index(10, 0), 20 + 37);          // column (10 + 64) / 2
+  EXPECT_EQ(index(11, 5), 20 + 37 + 3 * 2);  // row 5 / 2
+  EXPECT_EQ(index(35, 0), NearestIndex(WaterRGB()));  // map pixel 99, in the water column
+  // Past the texture's rows: its first stored row, the bottom one of a bottom-up picture.
+  EXPECT_EQ(index(10, 100), 20 + (37 + 3 * 39) % 200);
+  pdibMap = nullptr;
+  LandColor = 1;
+}
+
+TEST_F(VemoMaps, ZoomedInTheGroupMapDrawsUnitsAndFramesTheActiveGroupsFirst) {
+  SizeGroupClient(600, 480);
+  OpScale = -1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* g = GroupAt('S', 0, 200, 200);
+  ActGroupPtr = g;
+  DisplayOp(nullptr, 1);
+  Unit* u = g->Units;
+  EXPECT_EQ(u->TacShown, 1);
+  EXPECT_NEAR(u->TacX, 200, 4);
+  // The frame of the first unit of the active group, 9 pixels out.
+  COLORREF frame = PaletteColor(NearestIndex(rgbColorMap[5]));
+  EXPECT_EQ(OffscreenColor(u->TacX - 9, u->TacY), frame);
+  // The Unit window draws nothing while the Group window is zoomed in.
+  u->TacShown = 7;
+  DisplayTac(nullptr, 3);
+  EXPECT_EQ(u->TacShown, 7);
+
+  // Back at 2x: no unit on the Group map; the Unit window shows it, and follows it when locked.
+  OpScale = 0;
+  u->TacShown = 0;
+  LockedOn = 1;
+  ActUnitPtr = u;
+  LatToMap(u->Lon, u->Lat, &u->MapX, &u->MapY);
+  tac_map_midx = 0;
+  tac_map_midy = 0;
+  DisplayTac(nullptr, 3);
+  EXPECT_EQ(tac_map_midx, u->MapX);
+  EXPECT_EQ(u->TacShown, 1);
+  LockedOn = 0;
+  ActUnitPtr = nullptr;
+}
+
+TEST_F(VemoMaps, ZoomingOutGreysTheUnitItemAndAStormPastTheFixedBoundIsNotDrawn) {
+  HMENU bar = CreateMenu();
+  HMENU windows = CreatePopupMenu();
+  AppendMenu(windows, MF_STRING, kUnitMenuItem, "&Unit");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windows), "&Windows");
+  SetMenu(hwndFullScreen, bar);
+  OpScale = 0;
+  ActiveWindow = 3;
+  ZoomActiveWindow(-1);
+  EXPECT_EQ(OpScale, -1);
+  EXPECT_EQ(GetMenuState(bar, kUnitMenuItem, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+  ZoomActiveWindow(+1);
+  EXPECT_EQ(GetMenuState(bar, kUnitMenuItem, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // Closing the Unit window at 2x leaves the item enabled.
+  SendMessage(hwndUnit, WM_CLOSE, 0, 0);
+  EXPECT_EQ(GetMenuState(bar, kUnitMenuItem, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(UnitWindowOpen, 0);
+
+  SizeGroupClient(1000, 400);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group storm;
+  storm.Type = 'W';
+  storm.Alert = 4;
+  int32_t mx, my;
+  OpScrnToMap(520, 200, &mx, &my);
+  MapToLat(mx + 32, my + 32, &storm.Lon, &storm.Lat);
+  Group* saved = WeatherGroups;
+  WeatherGroups = &storm;
+  DisplayOp(nullptr, 1);
+  WeatherGroups = saved;
+  EXPECT_EQ(storm.OpX, 520);
+  COLORREF red = PaletteColor(NearestIndex(RGB(0xFF, 0, 0)));
+  EXPECT_NE(OffscreenColor(518, 198), red);  // the centre box is not drawn
 }
 
 }  // namespace

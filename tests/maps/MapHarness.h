@@ -94,6 +94,7 @@ class MapWindows : public ::testing::Test {
     WhichWindowLast = 0;
     LockedOn = 0;
     op_win_minx = op_win_miny = 1;
+    tac_map_minx = tac_map_miny = tac_map_maxx = tac_map_maxy = 0;  // its outline off the Group map
     MakeSurfaces();
     MakeWindows();
   }
