@@ -8,8 +8,10 @@
 #include "combat/Search.h"
 #include "sim/Command.h"
 #include "sim/Showmape.h"
+#include "sim/StaffMessages.h"
 #include "state/Lat.h"
 #include "state/Options.h"
+#include "state/Memfs.h"
 #include "state/Setup.h"
 #include "state/TrigTables.h"
 #include "state/Units.h"
@@ -45,7 +47,7 @@ class Detection : public ::testing::Test {
     SeedRandom(11);
   }
   void TearDown() override {
-    NewContactList = nullptr;  // freed with the records
+    DelNewContactList();
     ClearGame();
   }
 
@@ -338,6 +340,95 @@ TEST_F(Detection, BearingHelpers) {
   EXPECT_EQ(Bracket(20, 350, 10), 1);
   EXPECT_EQ(AverageBearing(350, 10), 0 + 360);
   EXPECT_EQ(AverageBearing(10, 30), 20);
+}
+
+TEST_F(Detection, AlertRisesWithACloseFixAndFallsWhenItsTimeIsUp) {
+  struct Case { int16_t fix; uint8_t alert; int16_t timer; uint8_t alertAfter; int16_t timerAfter; };
+  const Case cases[] = {
+      {400, 0, 0, 2, 600},    // a fix within 500 nm
+      {400, 2, 600, 2, 600},  // held while the timer runs
+      {600, 0, 0, 1, 600},    // between 500 and 750
+      {800, 0, 0, 0, 0},      // nothing near
+      {800, 1, 0, 0, 0},      // time up: the alert falls
+      {800, 2, 0, 1, 600},    // time up: 2 steps down to 1
+      {800, 1, 300, 1, 300},
+  };
+  Group* g = Place('S', 0, kLon, kColat, 9)->Group;
+  for (const Case& c : cases) {
+    g->ClosestFix = c.fix;
+    g->Alert = c.alert;
+    g->AlertTimer = c.timer;
+    SetGroupAlert(g);
+    EXPECT_EQ(g->Alert, c.alertAfter) << c.fix << " " << int(c.alert) << " " << c.timer;
+    EXPECT_EQ(g->AlertTimer, c.timerAfter) << c.fix << " " << int(c.alert) << " " << c.timer;
+  }
+  // The sweep counts the hold time down.
+  g->Alert = 1;
+  g->AlertTimer = 60;
+  g->ClosestFix = 800;
+  Sweeps(3);
+  EXPECT_EQ(g->Alert, 0);
+}
+
+TEST_F(Detection, SonobuoysFixATargetTheyAlreadyHold) {
+  Unit* target = NoisySub();
+  SpecialRegion* field = alloc_SpecialRegion();
+  field->Side = 0;
+  field->Expiry = GameTime + 3600;
+  field->Range = 4;
+  field->Sensitivity = 5;
+  field->LatMin = kColat - 1000;
+  field->LatMax = kColat + 1000;
+  field->LonMin = kLon - 1000;
+  field->LonMax = kLon + 1000;
+  SonobuoyRegionHead = field;
+  bool first = false;
+  for (int i = 0; i < 20 && !first; ++i) first = CheckSonobuoys(target);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(target->Known & 7, 2);
+  EXPECT_TRUE(target->Flags & 64);
+  EXPECT_GT(target->RngMax, 0);
+  bool second = false;
+  for (int i = 0; i < 20 && !second; ++i) second = CheckSonobuoys(target);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(target->Known & 7, 7);
+  EXPECT_EQ(Method, 0x1000);
+
+  // The target's own side's field and a line without sensitivity never hear it.
+  target->Known = 0;
+  field->Side = 1;
+  SOSUS[0] = *field;
+  SOSUS[0].Sensitivity = 0;
+  SOSUS[0].Side = 0;
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_FALSE(CheckSonobuoys(target));
+    EXPECT_FALSE(CheckSosus(target));
+  }
+  SonobuoyRegionHead = nullptr;
+  DisposPtr(field);
+}
+
+TEST_F(Detection, NewContactsAreTheEnemysOnlyAndCanBeIgnored) {
+  Unit* enemy = Place('S', 1, kLon, kColat, 9);
+  Unit* own = Place('S', 0, kLon, kColat, 9);
+  SearchRange = 12;
+  SearchBearing = 45;
+  Method = 1;
+  DataKnown = 0x1F7;
+  AddNewContact(own, own);
+  EXPECT_EQ(NewContactList, nullptr);
+  StaffFunctions[0] = 1;
+  AddNewContact(own, enemy);
+  EXPECT_EQ(NewContactList, nullptr);
+  StaffFunctions[0] = 0;
+  AddNewContact(own, enemy);
+  ASSERT_NE(NewContactList, nullptr);
+  EXPECT_EQ(NewContactList->Target, enemy);
+  EXPECT_EQ(NewContactList->Range, 12);
+  EXPECT_EQ(NewContactList->Bearing, 45);
+  EXPECT_EQ(NewContactList->Known, 0x1F7);
+  DisposPtr(NewContactList);
+  NewContactList = nullptr;
 }
 
 TEST_F(Detection, SonobuoyFieldsBeyondTheCapAreDiscarded) {
