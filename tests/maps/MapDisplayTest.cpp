@@ -526,3 +526,74 @@ TEST_F(VemoMaps, ZoomingOutGreysTheUnitItemAndAStormPastTheFixedBoundIsNotDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VemoMaps, ClicksOnUnitsSelectTheUnitAndItsGroup) {
+  SizeGroupClient(600, 480);
+  OpScale = -1;  // zoomed in: units are drawn, and picked, on the Group map
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* g = GroupAt('S', 0, 150, 150);
+  Group* h = GroupAt('S', 0, 400, 300);
+  DisplayOp(nullptr, 1);
+  g->OpShown = 0;  // only its unit symbol is under the click
+  Unit* u = g->Units;
+  ASSERT_EQ(u->TacShown, 1);
+  WinTestClick(hwndGroup, u->TacX, u->TacY);
+  Pump();
+  EXPECT_EQ(ActGroupPtr, g);
+  EXPECT_EQ(ActUnitPtr, u);
+  EXPECT_EQ(LastClickUnit, 1);
+
+  // The Unit window: a click picks a unit, two clicks on empty water measure.
+  OpScale = 0;
+  TacScale = 1;
+  LatToMap(h->Units->Lon, h->Units->Lat, &tac_map_midx, &tac_map_midy);
+  InitDisplayTac();
+  DisplayTac(nullptr, 3);
+  Unit* v = h->Units;
+  ASSERT_EQ(v->TacShown, 1);
+  WinTestClick(hwndUnit, v->TacX, v->TacY);
+  Pump();
+  EXPECT_EQ(ActUnitPtr, v);
+  EXPECT_EQ(ActiveWindow, 7);
+  WinTestClick(hwndUnit, 10, 10);
+  Pump();
+  EXPECT_EQ(ActUnitPtr, nullptr);
+  EXPECT_EQ(MessageText().rfind("Range is ", 0), 0u) << MessageText();
+  // A double click ends there: no selection.
+  SendMessage(hwndUnit, WM_LBUTTONDBLCLK, 0, MAKELPARAM(WORD(v->TacX), WORD(v->TacY)));
+  EXPECT_EQ(ActUnitPtr, nullptr);
+  // A right click centres the Unit window on the point.
+  int32_t mx, my;
+  TacScrnToMap(30, 40, &mx, &my);
+  SendMessage(hwndUnit, WM_RBUTTONDOWN, 0, MAKELPARAM(30, 40));
+  EXPECT_EQ(tac_map_midx, mx);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VemoMaps, ACaptionClickOnAZoomBoxZooms) {
+  SizeGroupClient(600, 480);
+  OpScale = 3;
+  ActiveWindow = 7;
+  RECT box = ZoomBoxRect(hwndGroup, 2, true);  // "4x"
+  int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  bool released = false;
+  WinTestSetIdleHook([&]() {
+    if (released) return;
+    released = true;
+    WinTestMouse(hwndGroup, WM_LBUTTONUP, x, y);
+  });
+  WinTestMouse(hwndGroup, WM_LBUTTONDOWN, x, y);
+  Pump();
+  WinTestSetIdleHook(nullptr);
+  EXPECT_EQ(ActiveWindow, 3);
+  EXPECT_EQ(OpScale, 1);
+}
+
+}  // namespace
