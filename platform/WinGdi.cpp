@@ -4,11 +4,15 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <set>
 #include <unordered_map>
 
 #include "platform/WinGdiInternal.h"
+#include "platform/WinTest.h"
 
 using namespace winlayer;
 
@@ -74,6 +78,8 @@ struct DcObj {
   bool hasClip = false;
   QRegion clip;  // device coordinates
   std::vector<DcState> saved;
+  std::string* log = nullptr;  // a recording DC: one line per primitive
+  HGDIOBJ ownBitmap2 = nullptr;  // a recording DC's own drawing surface
 };
 
 HandleTable<Obj>& g_objs = *new HandleTable<Obj>;  // never destroyed: objects live to the end
@@ -509,6 +515,72 @@ void DrawShape(HDC hdc, int l, int t, int r, int b, const std::function<SpanFn(i
   }
 }
 
+
+// ---- Recording ----
+
+int g_recDepth = 0;
+
+std::string Hex(COLORREF c) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%06x", unsigned(c & 0xFFFFFFu));
+  return (c >> 24) == 1 ? "index" + std::to_string(c & 0xFFFF) : std::string("#") + b;
+}
+
+std::string PenDesc(DcObj* d) {
+  Obj* o = O(d->pen);
+  if (!o || o->kind != Kind::Pen || o->pen.lp.lopnStyle == PS_NULL) return "pen=null";
+  static const char* names[] = {"solid", "dash", "dot", "dashdot", "dashdotdot", "null", "insideframe"};
+  UINT st = o->pen.lp.lopnStyle;
+  return std::string("pen=") + (st < 7 ? names[st] : "other") + "/" + std::to_string(o->pen.lp.lopnWidth.x) + "/" +
+         Hex(o->pen.lp.lopnColor);
+}
+
+std::string BrushDesc(HGDIOBJ hb) {
+  std::uintptr_t v = reinterpret_cast<std::uintptr_t>(hb);
+  if (v > 0 && v <= 64) return "brush=syscolor" + std::to_string(v - 1);
+  Obj* o = O(hb);
+  if (!o || o->kind != Kind::Brush || o->brush.style == BS_NULL) return "brush=null";
+  if (o->brush.style == BS_PATTERN) return "brush=pattern";
+  if (o->brush.style == BS_HATCHED) return "brush=hatch" + std::to_string(o->brush.hatch) + "/" + Hex(o->brush.color);
+  return "brush=" + Hex(o->brush.color);
+}
+
+// Logs one primitive of a recording DC (not the primitives it is made of).
+struct RecScope {
+  RecScope(HDC hdc, const std::function<std::string(DcObj*)>& what) {
+    DcObj* d = D(hdc);
+    if (d && d->log && g_recDepth == 0) *d->log += what(d) + "\n";
+    ++g_recDepth;
+  }
+  ~RecScope() { --g_recDepth; }
+  RecScope(const RecScope&) = delete;
+  RecScope& operator=(const RecScope&) = delete;
+};
+
+std::string Nums(std::initializer_list<long> v) {
+  std::string s;
+  for (long x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
+  return s;
+}
+
+std::string Shape(const char* name, DcObj* d, std::initializer_list<long> v) {
+  return std::string(name) + " " + Nums(v) + " " + PenDesc(d) + " " + BrushDesc(d->brush) + " rop2=" + std::to_string(d->rop2);
+}
+
+}  // namespace
+
+namespace winlayer {
+void RecordText(HDC hdc, const char* what, int x, int y, const char* text, int count) {
+  RecScope r(hdc, [&](DcObj* d) {
+    return std::string(what) + " " + Nums({x, y}) + " \"" + std::string(text ? text : "", size_t(std::max(0, count))) +
+           "\" text=" + Hex(d->text) + (d->bkMode == OPAQUE ? " opaque=" + Hex(d->bk) : std::string(" transparent"));
+  });
+}
+int RecordingDepthEnter(HDC) { return ++g_recDepth; }
+void RecordingDepthLeave() { --g_recDepth; }
+}  // namespace winlayer
+
+namespace {
 }  // namespace
 
 // ---- Surfaces ----
@@ -633,6 +705,25 @@ void PlotMask(HDC hdc, int x, int y, const QImage& mask, COLORREF color) {
 }
 
 }  // namespace winlayer
+
+// ---- Recording DCs (a test aid) ----
+
+HDC WinTestCreateRecordingDC(int width, int height) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(nullptr, width, height);
+  SelectObject(dc, bm);
+  D(dc)->log = new std::string;
+  D(dc)->ownBitmap2 = bm;
+  return dc;
+}
+
+std::string WinTestTakeRecording(HDC hdc) {
+  DcObj* d = D(hdc);
+  if (!d || !d->log) return std::string();
+  std::string s;
+  s.swap(*d->log);
+  return s;
+}
 
 // ---- Stock and object creation ----
 
@@ -905,6 +996,11 @@ BOOL DeleteDC(HDC hdc) {
     own->selectedIn = nullptr;
     DeleteObject(d->ownBitmap);
   }
+  if (BitmapObj* own = BitmapOf(d->ownBitmap2)) {
+    own->selectedIn = nullptr;
+    DeleteObject(d->ownBitmap2);
+  }
+  delete d->log;
   delete d;
   return TRUE;
 }
@@ -1074,6 +1170,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+  RecScope rec(hdc, [&](DcObj* d) { return "LineTo " + Nums({d->cur.x, d->cur.y, x, y}) + " " + PenDesc(d) + " rop2=" + std::to_string(d->rop2); });
   DcObj* d = D(hdc);
   if (!d) return FALSE;
   {
@@ -1089,6 +1186,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  RecScope rec(hdc, [&](DcObj* d) { std::string s = "Polyline"; for (int i = 0; pts && i < count; ++i) s += " " + Nums({pts[i].x, pts[i].y}); return s + " " + PenDesc(d) + " rop2=" + std::to_string(d->rop2); });
   DcObj* d = D(hdc);
   if (!d || !pts || count < 2) return FALSE;
   Raster R(hdc);
@@ -1101,6 +1199,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  RecScope rec(hdc, [&](DcObj* d) { std::string s = "Polygon"; for (int i = 0; pts && i < count; ++i) s += " " + Nums({pts[i].x, pts[i].y}); return s + " " + PenDesc(d) + " " + BrushDesc(d->brush) + " rop2=" + std::to_string(d->rop2); });
   DcObj* d = D(hdc);
   if (!d || !pts || count < 2) return FALSE;
   Raster R(hdc);
@@ -1148,18 +1247,21 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("Rectangle", d, {left, top, right, bottom}); });
   if (!D(hdc)) return FALSE;
   DrawShape(hdc, left, top, right, bottom, [](int l, int t, int r, int b) { return RectSpan(l, t, r, b); });
   return TRUE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("Ellipse", d, {left, top, right, bottom}); });
   if (!D(hdc)) return FALSE;
   DrawShape(hdc, left, top, right, bottom, [](int l, int t, int r, int b) { return EllipseSpan(l, t, r, b); });
   return TRUE;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("RoundRect", d, {left, top, right, bottom, ew, eh}); });
   if (!D(hdc)) return FALSE;
   DrawShape(hdc, left, top, right, bottom,
             [ew, eh](int l, int t, int r, int b) { return RoundRectSpan(l, t, r, b, ew, eh); });
@@ -1229,16 +1331,20 @@ BOOL ArcKind(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
 }  // namespace
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("Arc", d, {l, t, r, b, xs, ys, xe, ye}); });
   return ArcKind(hdc, l, t, r, b, xs, ys, xe, ye, 0);
 }
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("Pie", d, {l, t, r, b, xs, ys, xe, ye}); });
   return ArcKind(hdc, l, t, r, b, xs, ys, xe, ye, 1);
 }
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  RecScope rec(hdc, [&](DcObj* d) { return Shape("Chord", d, {l, t, r, b, xs, ys, xe, ye}); });
   return ArcKind(hdc, l, t, r, b, xs, ys, xe, ye, 2);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  RecScope rec(hdc, [&](DcObj*) { return "SetPixel " + Nums({x, y}) + " " + Hex(color); });
   DcObj* d = D(hdc);
   if (!d) return CLR_INVALID;
   Raster R(hdc);
@@ -1260,6 +1366,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  RecScope rec(hdc, [&](DcObj*) { return rect ? "FillRect " + Nums({rect->left, rect->top, rect->right, rect->bottom}) + " " + BrushDesc(brush) : std::string("FillRect"); });
   DcObj* d = D(hdc);
   if (!d || !rect) return 0;
   Raster R(hdc);
@@ -1271,6 +1378,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  RecScope rec(hdc, [&](DcObj*) { return rect ? "FrameRect " + Nums({rect->left, rect->top, rect->right, rect->bottom}) + " " + BrushDesc(brush) : std::string("FrameRect"); });
   DcObj* d = D(hdc);
   if (!d || !rect || IsRectEmpty(rect)) return 0;
   Raster R(hdc);
@@ -1287,11 +1395,13 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
+  RecScope rec(hdc, [&](DcObj*) { return rect ? "InvertRect " + Nums({rect->left, rect->top, rect->right, rect->bottom}) : std::string("InvertRect"); });
   if (!rect) return FALSE;
   return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+  RecScope rec(hdc, [&](DcObj*) { return rect ? "DrawFocusRect " + Nums({rect->left, rect->top, rect->right, rect->bottom}) : std::string("DrawFocusRect"); });
   DcObj* d = D(hdc);
   if (!d || !rect || IsRectEmpty(rect)) return FALSE;
   Raster R(hdc);
@@ -1441,11 +1551,13 @@ BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
 }  // namespace
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+  RecScope rec(dst, [&](DcObj*) { return "BitBlt " + Nums({x, y, w, h, sx, sy}) + " rop=" + Hex(rop).substr(1); });
   if (w == 0 || h == 0) return TRUE;
   return Blit(dst, x, y, w, h, src, sx, sy, w, h, rop);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+  RecScope rec(dst, [&](DcObj*) { return "StretchBlt " + Nums({x, y, w, h, sx, sy, sw, sh}) + " rop=" + Hex(rop).substr(1); });
   if (w == 0 || h == 0) return TRUE;
   if (w < 0) {
     x += w;
@@ -1463,6 +1575,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  RecScope rec(hdc, [&](DcObj* d) { return "PatBlt " + Nums({x, y, w, h}) + " " + BrushDesc(d->brush) + " rop=" + Hex(rop).substr(1); });
   if (w == 0 || h == 0) return TRUE;
   return Blit(hdc, x, y, w, h, nullptr, 0, 0, w, h, rop);
 }

@@ -44,5 +44,11 @@ std::string WinTestDescribe(HWND root);
 COLORREF WinTestPixel(HWND hwnd, int x, int y);
 // Renders the window (with its children, menu bar and controls) and saves it as PNG.
 BOOL WinTestSaveWindowPng(HWND hwnd, const char* path);
+// A memory DC on a 32-bit bitmap that also logs each drawing call made on it, one line each:
+// "Rectangle 2,2,6,5 pen=solid/1/#0000ff brush=#c0c0c0 rop2=13", "TextOut 4,4 \"Hi\" ...".
+// Delete it with DeleteDC.
+HDC WinTestCreateRecordingDC(int width, int height);
+std::string WinTestTakeRecording(HDC hdc);  // the lines so far (and clears them)
+
 // Folder for test output (SEAVANE_TEST_OUTPUT when set, else the temporary folder).
 std::string WinTestOutputPath(const char* fileName);

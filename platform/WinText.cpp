@@ -13,6 +13,9 @@ namespace winlayer {
 LOGFONT LogFontOf(HFONT f);
 HFONT DcFont(HDC hdc);
 void PlotMask(HDC hdc, int x, int y, const QImage& mask, COLORREF color);
+void RecordText(HDC hdc, const char* what, int x, int y, const char* text, int count);
+int RecordingDepthEnter(HDC hdc);
+void RecordingDepthLeave();
 }  // namespace winlayer
 
 using namespace winlayer;
@@ -196,6 +199,11 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int*) {
   if (GetObjectType(reinterpret_cast<HGDIOBJ>(hdc)) == 0) return FALSE;
+  RecordText(hdc, "TextOut", x, y, text, int(count));
+  RecordingDepthEnter(hdc);
+  struct Leave {
+    ~Leave() { RecordingDepthLeave(); }
+  } leave;
   DcInfo info = Info(hdc);
   if ((options & ETO_OPAQUE) && rect) {
     HBRUSH b = CreateSolidBrush(info.bk);
@@ -295,6 +303,11 @@ Line StripPrefix(const QString& s, bool prefix) {
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   if (!rect || !text) return 0;
   if (count < 0) count = int(std::strlen(text));
+  if (!(format & DT_CALCRECT)) RecordText(hdc, "DrawText", rect->left, rect->top, text, count);
+  RecordingDepthEnter(hdc);
+  struct Leave {
+    ~Leave() { RecordingDepthLeave(); }
+  } leave;
   DcInfo info = Info(hdc);
   TEXTMETRIC tm;
   TextMetricsOf(info.font, &tm);

@@ -370,6 +370,32 @@ TEST(Text, DrawTextCentresAndClips) {
   EXPECT_EQ(calc.bottom, 13);
 }
 
+TEST(Recording, LogsEachPrimitiveOnceWithItsPenBrushAndText) {
+  HDC dc = WinTestCreateRecordingDC(50, 30);
+  HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(0, 0x40, 0x80));
+  HGDIOBJ op = SelectObject(dc, pen);
+  HGDIOBJ ob = SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
+  Rectangle(dc, 2, 2, 6, 5);
+  MoveToEx(dc, 1, 1, nullptr);
+  LineTo(dc, 9, 1);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 0));
+  TextOut(dc, 4, 4, "Hi", 2);
+  RECT r{0, 0, 10, 10};
+  InvertRect(dc, &r);  // one line, not the PatBlt it is made of
+  EXPECT_EQ(WinTestTakeRecording(dc),
+            "Rectangle 2,2,6,5 pen=insideframe/2/#804000 brush=#c0c0c0 rop2=13\n"
+            "LineTo 1,1,9,1 pen=insideframe/2/#804000 rop2=13\n"
+            "TextOut 4,4 \"Hi\" text=#00ffff transparent\n"
+            "InvertRect 0,0,10,10\n");
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0xff, 0xbf, 0x7f));  // it draws as well (the inverted pen)
+  EXPECT_EQ(WinTestTakeRecording(dc), "");
+  SelectObject(dc, op);
+  SelectObject(dc, ob);
+  DeleteObject(pen);
+  DeleteDC(dc);
+}
+
 // ---- Bitmaps from BMP data ----
 
 std::vector<std::uint8_t> Bmp(int w, int h, int bpp, DWORD compression, const std::vector<RGBQUAD>& table,
