@@ -362,6 +362,11 @@ TEST(Text, DrawTextCentresAndClips) {
       inside += in && d.At(x, y) == 255;
     }
   EXPECT_GT(inside, 20);
+  // Word break wraps at the width; line breaks in the text always break.
+  RECT wrap{0, 0, 40, 0};
+  EXPECT_EQ(DrawText(d.dc, "aa bb cc dd", -1, &wrap, DT_CALCRECT | DT_WORDBREAK), 2 * 13);
+  RECT lines{0, 0, 200, 0};
+  EXPECT_EQ(DrawText(d.dc, "one\r\ntwo\nthree", -1, &lines, DT_CALCRECT), 3 * 13);
   RECT calc{0, 0, 200, 0};
   DrawText(d.dc, "one two", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
   SIZE s;

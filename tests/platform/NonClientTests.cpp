@@ -121,6 +121,34 @@ TEST(NonClient, ScrollBarClicksSendCodesAndTheThumbWaitsForTheProgram) {
   DestroyWindow(w);
 }
 
+TEST(NonClient, SystemMenuPopupPostsTheChosenCommand) {
+  HWND w = MakeNcWindow();
+  Pump();
+  HMENU sys = GetSystemMenu(w, FALSE);
+  ASSERT_TRUE(sys);
+  EXPECT_EQ(GetMenuItemCount(sys), 7);
+  EnableMenuItem(sys, SC_RESTORE, MF_BYCOMMAND | MF_GRAYED);
+  bool clicked = false;
+  WinTestSetIdleHook([&]() {
+    if (WinTestMenuOpen() && !clicked) clicked = WinTestClickMenuItem(SC_MOVE);
+  });
+  EXPECT_TRUE(TrackPopupMenu(sys, TPM_LEFTALIGN, 110, 120, 0, w, nullptr));
+  WinTestSetIdleHook(nullptr);
+  EXPECT_TRUE(clicked);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, w, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(m.wParam, SC_MOVE);
+  // With TPM_RETURNCMD the id comes back instead.
+  clicked = false;
+  WinTestSetIdleHook([&]() {
+    if (WinTestMenuOpen() && !clicked) clicked = WinTestClickMenuItem(SC_CLOSE);
+  });
+  EXPECT_EQ(UINT(TrackPopupMenu(sys, TPM_RETURNCMD, 110, 120, 0, w, nullptr)), UINT(SC_CLOSE));
+  WinTestSetIdleHook(nullptr);
+  EXPECT_FALSE(PeekMessage(&m, w, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  DestroyWindow(w);
+}
+
 // ---- Screenshot ----
 
 const MenuTemplateItem kShotMenu[] = {
