@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "combat/Acoustic.h"
 #include "combat/Combat5.h"
@@ -218,22 +219,65 @@ int16_t Search() {
   // exactly when the difference in slivers reaches this many.
   auto windowOf = [] { return ((int64_t{MaxSearchRange} + 1) * kSliversPerNmLat + 59) / 60; };
   int64_t window = windowOf();
-  for (Unit* a = Bhead.FirstUnit; a; a = a->Next) {
-    const int ab = EffectiveBand(a->Band);
-    const Group* ag = a->Group;
-    for (Unit* b = a->Next; b; b = b->Next) {
-      if (!ag || !b->Group || (b->Flags & 0x80) || ag->Side == b->Group->Side) continue;
-      const bool aSeesB = (a->SearchFlags & b->Signature) != 0;
-      const bool bSeesA = (b->SearchFlags & a->Signature) != 0 && !(a->Flags & 0x80);
+
+  // The fields the pair tests read, copied once in list order: none of them changes during the
+  // sweep, and the pair loop then walks one compact array instead of the records and their groups.
+  struct PairKey {
+    Unit* unit;
+    int32_t lat;
+    uint16_t signature;
+    uint16_t search;
+    uint8_t side;
+    uint8_t inGame;  // has a group and may be a target
+    uint8_t hasGroup;
+    uint8_t band;    // effective band
+    int64_t reach;   // 60 x (SearchLimit + 1) degrees of latitude in slivers: no test beyond
+  };
+  auto reachOf = [](const Unit* u) { return (int64_t{u->SearchLimit} + 1) * kSliversPerNmLat; };
+  static std::vector<PairKey> keys;
+  keys.clear();
+  for (Unit* u = Bhead.FirstUnit; u; u = u->Next)
+    keys.push_back({u, u->Lat, u->Signature, u->SearchFlags, u->Group ? u->Group->Side : uint8_t{0},
+                    static_cast<uint8_t>(u->Group && !(u->Flags & 0x80)),
+                    static_cast<uint8_t>(u->Group != nullptr), static_cast<uint8_t>(EffectiveBand(u->Band)),
+                    reachOf(u)});
+  // The line of sight of the last pair the sweep came to (kept as the sweep's BaseLOS); pairs
+  // too far apart for either search limit are passed over without their tests.
+  int losA = -1, losB = -1;
+  auto settleLos = [&] {
+    if (losA >= 0) BaseLOS = LosRange(losA, losB);
+    losA = -1;
+  };
+
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const PairKey& ka = keys[i];
+    Unit* a = ka.unit;
+    const int ab = ka.band;
+    for (size_t j = i + 1; ka.hasGroup && j < keys.size(); ++j) {
+      const PairKey& kb = keys[j];
+      if (!kb.inGame || ka.side == kb.side) continue;
+      const bool aSeesB = (ka.search & kb.signature) != 0;
+      const bool bSeesA = (kb.search & ka.signature) != 0 && ka.inGame;
       if (!aSeesB && !bSeesA) continue;
-      const int bb = EffectiveBand(b->Band);
+      Unit* b = kb.unit;
+      const int bb = kb.band;
       if (ab > MaxSearchAltBand || bb > MaxSearchAltBand) {
         if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
         if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
+        keys[i].reach = reachOf(a);
+        keys[j].reach = reachOf(b);
         window = windowOf();  // the limits may have grown
       }
-      if (static_cast<int64_t>(b->Lat) - a->Lat >= window) break;  // every later unit is farther
-      const int32_t d = LatDiffNm(a->Lat, b->Lat);
+      const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+      if (diff >= window) break;  // every later unit is farther
+      // Neither limit reaches: ClipOnUnitRange would refuse both directions.
+      if (diff * 60 >= (ka.reach > kb.reach ? ka.reach : kb.reach)) {
+        losA = ab;
+        losB = bb;
+        continue;
+      }
+      const int32_t d = LatDiffNm(ka.lat, kb.lat);
+      losA = -1;
       BaseLOS = LosRange(ab, bb);
 
       int32_t limit = 0, range = 0, bearing = 0;
@@ -252,6 +296,7 @@ int16_t Search() {
         if (DU_NM(range) <= limit) DetailSearch(b, a, range, bearing, ab);
       }
     }
+    settleLos();
     if ((a->Signature & 0xA00) && !IsExact(a) && !CheckSonobuoys(a)) CheckSosus(a);
     EventTask();
     if (EventBreakFlag) return 1;
