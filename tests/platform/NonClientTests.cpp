@@ -105,6 +105,26 @@ TEST(NonClient, ScrollBarClicksSendCodesAndTheThumbWaitsForTheProgram) {
     if (m.message == WM_VSCROLL) codes.push_back(LOWORD(m.wParam));
   EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
   EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+  // Dragging the thumb: SB_THUMBTRACK with positions, then SB_THUMBPOSITION and SB_ENDSCROLL;
+  // the position is still the program's to set.
+  g_nc.clear();
+  int thumbY = 4 + 19 + 16 + 8;  // the thumb sits right below the up arrow at position 0
+  WinTestMouse(w, WM_LBUTTONDOWN, x, thumbY);
+  WinTestMouse(w, WM_MOUSEMOVE, x, thumbY + 20);
+  WinTestMouse(w, WM_LBUTTONUP, x, thumbY + 20);
+  Pump();
+  codes.clear();
+  int tracked = -1, final = -1;
+  for (const MSG& m : g_nc)
+    if (m.message == WM_VSCROLL) {
+      codes.push_back(LOWORD(m.wParam));
+      if (LOWORD(m.wParam) == SB_THUMBTRACK) tracked = HIWORD(m.wParam);
+      if (LOWORD(m.wParam) == SB_THUMBPOSITION) final = HIWORD(m.wParam);
+    }
+  EXPECT_EQ(codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_GT(tracked, 0);
+  EXPECT_EQ(final, tracked);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
