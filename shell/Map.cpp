@@ -252,7 +252,7 @@ void HandleTitleBar(HWND hwnd, int x, int y, int16_t scale) {
   }
   if (!group) {
     RECT l = LockBoxRect(hwnd);
-    RECT hitBox = {l.left, l.top, l.right - 6 * charWidth + 2, l.bottom};
+    RECT hitBox = {l.left, l.top, l.right - (6 * charWidth + 2), l.bottom};
     InflateRect(&hitBox, -3, -3);
     if (PtInRect(&hitBox, pt)) {
       RECT shown = hitBox;
@@ -570,9 +570,9 @@ void Group_OnLButtonDown(HWND hwnd, BOOL dbl, int x, int y, UINT keys) {
       lastPulseRing = -1;
       MiniFixMenuClear();
       DisplayOp(nullptr, 0);
+      NewGroupX = g->Lon;
+      NewGroupY = g->Lat;
     }
-    NewGroupX = g->Lon;
-    NewGroupY = g->Lat;
   } else {
     ClearActiveGroup();
     OpPointToLat(x, y, &NewGroupX, &NewGroupY);
@@ -650,10 +650,10 @@ void Unit_OnLButtonDown(HWND, BOOL dbl, int x, int y, UINT) {
     if (u != ActUnitPtr) {
       ActUnitPtr = u;
       MiniFixMenuClear();
+      NewUnitX = u->Lon;
+      NewUnitY = u->Lat;
       DisplayTac(nullptr, 0);
     }
-    NewUnitX = u->Lon;
-    NewUnitY = u->Lat;
   } else {
     if (ActUnitPtr) {
       ActUnitPtr = nullptr;

@@ -597,3 +597,57 @@ TEST_F(VemoMaps, ACaptionClickOnAZoomBoxZooms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a colour in the Group window's client area of the off-screen bitmap.
+int CountColor(COLORREF c, const RECT& area) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; y++)
+    for (int x = area.left; x < area.right; x++) n += OffscreenColor(x, y) == c;
+  return n;
+}
+
+TEST_F(VemoMaps, RangeRingsAndTheirLimits) {
+  SizeGroupClient(600, 480);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* g = GroupAt('S', 0, 300, 240);
+  g->SurfWpnRange = 20;  // ring 0, "Best Surface Missile", colour 0 (dark red)
+  COLORREF ring = PaletteColor(NearestIndex(rgbRingColors[0]));
+  RECT client;
+  GetClientRect(hwndGroup, &client);
+  DisplayOp(nullptr, 1);
+  int drawn = CountColor(ring, client);
+  EXPECT_GT(drawn, 40);
+  // Right of the symbol along its row, the ring is met once.
+  int at = -1;
+  for (int x = g->OpX + 12; x < client.right && at < 0; x++)
+    if (OffscreenColor(x, g->OpY) == ring) at = x;
+  EXPECT_GT(at, g->OpX + 12);
+  // Switched off for side 0: no ring.
+  RangeCircles[0] = 0;
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(CountColor(ring, client), 0);
+  RangeCircles[0] = 1;
+  // A ring thousands of pixels wide at 32x is not drawn at all.
+  g->SurfWpnRange = 2000;
+  OpScale = -4;
+  ActiveWindow = 3;
+  ActGroupPtr = g;
+  CenterWindow();
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(CountColor(ring, client), 0);
+  // Missiles and torpedoes have no rings.
+  OpScale = 1;
+  CenterWindow();
+  g->SurfWpnRange = 20;
+  g->Type = 'M';
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(CountColor(ring, client), 0);
+  ActGroupPtr = nullptr;
+}
+
+}  // namespace
