@@ -124,4 +124,5 @@ void RegisterProgramResourceTables() {
   WinRegisterMenuResource(101, kMenu101);
   WinRegisterAcceleratorResource(164, kAccel164, int(sizeof kAccel164 / sizeof kAccel164[0]));
   RegisterProgramDialogs();
+  RegisterStaffDialogs();
 }

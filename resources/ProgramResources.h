@@ -5,3 +5,5 @@
 void RegisterProgramResourceTables();
 // Registers the program's dialog templates with the platform.
 void RegisterProgramDialogs();
+// Registers the staff message and sound options templates.
+void RegisterStaffDialogs();

@@ -130,8 +130,10 @@ uint8_t* MakeRawDIB(const uint8_t* res, size_t resSize) {
   return dib;
 }
 
-uint8_t* LoadRawDIB(HMODULE module, int id) {
-  HRSRC found = FindResource(module, MAKEINTRESOURCE(id), RT_BITMAP);
+uint8_t* LoadRawDIB(HMODULE module, int id) { return LoadRawDIB(module, MAKEINTRESOURCE(id)); }
+
+uint8_t* LoadRawDIB(HMODULE module, const char* name) {
+  HRSRC found = FindResource(module, name, RT_BITMAP);
   if (!found) return nullptr;
   HGLOBAL loaded = LoadResource(module, found);
   const uint8_t* bytes = static_cast<const uint8_t*>(LockResource(loaded));

@@ -30,6 +30,8 @@ size_t DibBlockSize(const uint8_t* dib);
 uint8_t* MakeRawDIB(const uint8_t* resource, size_t resourceSize);
 // The packed picture of bitmap resource id of module; null when the module has none.
 uint8_t* LoadRawDIB(HMODULE module, int id);
+// The same for a resource named by text (MAKEINTRESOURCE(id) also works).
+uint8_t* LoadRawDIB(HMODULE module, const char* name);
 void FreeRawDIB(uint8_t* dib);
 
 // Rewrites every pixel byte b of an 8-bit packed picture as table[b] (the game palette index
@@ -40,6 +42,7 @@ void ColorMatchDibTable(uint8_t* dib, const uint8_t table[256]);
 // A bitmap compatible with the screen made from bitmap resource id of module (colours from its
 // colour table, drawn through the palette); the caller deletes it. Null when the module lacks it.
 HBITMAP LoadDIB(HMODULE module, int id, HPALETTE palette);
+HBITMAP LoadDIB(HMODULE module, const char* name, HPALETTE palette);
 // A palette of the picture's colours (its colour count, at most 256), with the first ten and, for
 // 256 entries, the last ten taken from the system palette. Null when the module lacks it.
 HPALETTE ExtractPalette(HMODULE module, int id);

@@ -18,7 +18,11 @@ void FillInfo(const uint8_t* dib, BITMAPINFO* info) {
 }  // namespace
 
 HBITMAP LoadDIB(HMODULE module, int id, HPALETTE palette) {
-  uint8_t* dib = LoadRawDIB(module, id);
+  return LoadDIB(module, MAKEINTRESOURCE(id), palette);
+}
+
+HBITMAP LoadDIB(HMODULE module, const char* name, HPALETTE palette) {
+  uint8_t* dib = LoadRawDIB(module, name);
   if (!dib) return nullptr;
   BITMAPINFO info;
   FillInfo(dib, &info);

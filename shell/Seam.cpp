@@ -33,17 +33,3 @@ void SeamInvalidateMiniReport() {
   if (IsWindow(hwndMiniReport)) InvalidateRect(hwndMiniReport, nullptr, TRUE);
 }
 
-// The staff dialog comes with the staff messages; until then a message goes to the message line
-// and is answered as in unattended mode, except that a third button (switch a sensor on, start
-// an intercept) is not pressed: Continue is.
-int16_t Staff(uint16_t, uint16_t mode, uint16_t, const char* text, Unit*) {
-  std::string line = text ? text : "";
-  size_t end = line.find_first_of("\r\n");
-  if (end != std::string::npos) line.resize(end);
-  MessageLine(line.c_str(), 0);
-  for (uint16_t bit : {0x1, 0x10, 0x2, 0x4, 0x8, 0x40, 0x80, 0x20, 0x100}) {
-    if (!(mode & bit)) continue;
-    return (bit == 0x1 || bit == 0x2) ? int16_t(mode) : 0;
-  }
-  return 0;
-}

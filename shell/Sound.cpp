@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/Win.h"
 #include "platform/WinFiles.h"
 #include "platform/WinModule.h"
 #include "platform/WinSound.h"
 #include "state/Options.h"
 #include "state/Setup.h"
+#include "shell/Seavane.h"
+#include "shell/Setup.h"
+#include "shell/Util.h"
 
 HGLOBAL hmemWave[kEffectSlots];
 const void* pmemWave[kEffectSlots];
@@ -134,3 +138,32 @@ void SoundTerminate() {
     pmemWave[i] = nullptr;
   }
 }
+
+namespace {
+INT_PTR Dialog08Dlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dlg);
+      CheckDlgButton(dlg, 1120, soundOn ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dlg, 1121, songsOn ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dlg, 1122, BeepOn ? BST_CHECKED : BST_UNCHECKED);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          soundOn = IsDlgButtonChecked(dlg, 1120) == BST_CHECKED;
+          songsOn = IsDlgButtonChecked(dlg, 1121) == BST_CHECKED;
+          BeepOn = IsDlgButtonChecked(dlg, 1122) == BST_CHECKED;
+          EndDialog(dlg, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dlg, 0);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+}  // namespace
+
+void HandleDialog08() { DialogBoxParam(hInst, MAKEINTRESOURCE(124), hwndFullScreen, Dialog08Dlg, 0); }

@@ -29,3 +29,5 @@ int16_t MapMidiIdFor(int battleSetNumber, int16_t song);
 int16_t MciCommand(const std::string& command);
 // The program never waits for a sound to end.
 void WaitForSoundEnd();
+// The Sound Options dialog (template 124): OK stores the three switches, Cancel changes nothing.
+void HandleDialog08();
