@@ -29,6 +29,7 @@
 #include "state/Options.h"
 #include "state/Records.h"
 #include "state/Setup.h"
+#include "tests/shell/ScriptedSelector.h"
 
 namespace {
 
@@ -53,27 +54,9 @@ ScenTexts ScenarioScreenTextsForTest() {
   return texts;
 }
 
-int ScriptedBattleset() {
-  int rows = OpenBattlesetScreen();
-  for (int i = 0; i < rows; ++i) {
-    std::string name = BattlesetRows[size_t(i)].name;
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "VEMO.RES") return SelectBattlesetRow(i) ? 1 : 0;
-  }
-  return 0;
-}
-
-bool ScriptedOptions() {
-  const bool yes[6] = {true, true, true, true, true, true};
-  ApplyGameOptions(0, yes);
-  return true;
-}
-
-int ScriptedScenario() {
-  std::vector<std::string> list = OpenScenarioScreen();
-  if (list.empty() || !ScenarioNewGame(0)) return 0;
-  return 1;
-}
+int ScriptedBattleset() { return scripted_selector::Battleset(); }
+bool ScriptedOptions() { return scripted_selector::Options(); }
+int ScriptedScenario() { return scripted_selector::Scenario(); }
 
 class GameTest : public ::testing::Test {
  protected:
