@@ -92,7 +92,7 @@ void SetGroupBar(int bar, int32_t client, int32_t mapSize, int32_t viewMin, int3
     si.nPos = int(int64_t{viewMin} * 100 / extent);
     si.nPage = UINT(int64_t{client} * 100 / (mapSize - client));
   }
-  SetScrollInfo(hwndGroup, bar, &si, TRUE);
+  SetScrollInfo(hwndGroup, bar, &si, FALSE);
 }
 
 // The target context (given or the window's), the game palette in it, and a memory context
@@ -184,6 +184,10 @@ void DrawAllUnits(HDC dc, const RECT& client, bool recompute, bool toOp) {
 }
 }  // namespace
 
+void RedrawFrame(HWND hwnd) {
+  if (IsWindow(hwnd) && IsWindowVisible(hwnd)) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+}
+
 int32_t GroupMapWidth() { return ScaleExtent(max_x); }
 int32_t GroupMapHeight() { return ScaleExtent(max_y); }
 
@@ -272,6 +276,7 @@ void InitDisplayOp() {
     GetClientRect(hwndGroup, &rc);
     SetGroupBar(SB_HORZ, rc.right, GroupMapWidth(), op_map_minx, max_x);
     SetGroupBar(SB_VERT, rc.bottom, GroupMapHeight(), op_map_miny, max_y);
+    RedrawFrame(hwndGroup);
   }
 }
 
@@ -464,8 +469,9 @@ void InitDisplayTac() {
     tac_map_midy = (MaxY2 + tac_map_miny) / 2;
   }
   if (IsWindow(hwndUnit) && MaxX2 > 0 && MaxY2 > 0) {
-    SetScrollPos(hwndUnit, SB_HORZ, int(int64_t{tac_map_minx} * 100 / MaxX2), TRUE);
-    SetScrollPos(hwndUnit, SB_VERT, int(int64_t{tac_map_miny} * 100 / MaxY2), TRUE);
+    SetScrollPos(hwndUnit, SB_HORZ, int(int64_t{tac_map_minx} * 100 / MaxX2), FALSE);
+    SetScrollPos(hwndUnit, SB_VERT, int(int64_t{tac_map_miny} * 100 / MaxY2), FALSE);
+    RedrawFrame(hwndUnit);
   }
 }
 

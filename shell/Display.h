@@ -54,6 +54,8 @@ COLORREF WaterRGB();
 // Screen pixels a map pixel counts for at OpScale (negative: that many map pixels a screen pixel).
 int16_t OpZoomFactor();
 
+// Repaints a map window's frame: its scroll bars and its own caption.
+void RedrawFrame(HWND hwnd);
 void svSetActiveWindow(int16_t window);
 // The resize of the Group window: new land bitmap, view extents, view.
 void Group_OnSize(HWND hwnd, UINT state, int width, int height);

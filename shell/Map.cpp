@@ -416,7 +416,8 @@ static void GroupScroll(HWND hwnd, UINT code, int pos, bool horizontal) {
   InitAndDisplayOp();
   if (limit > 0)
     SetScrollPos(hwnd, horizontal ? SB_HORZ : SB_VERT,
-                 int(int64_t{horizontal ? op_map_minx : op_map_miny} * 100 / limit), TRUE);
+                 int(int64_t{horizontal ? op_map_minx : op_map_miny} * 100 / limit), FALSE);
+  RedrawFrame(hwnd);
 }
 
 static void UnitScroll(HWND hwnd, UINT code, int pos, bool horizontal) {
@@ -445,7 +446,8 @@ static void UnitScroll(HWND hwnd, UINT code, int pos, bool horizontal) {
   FixOurTacWindow();
   if (limit > 0)
     SetScrollPos(hwnd, horizontal ? SB_HORZ : SB_VERT,
-                 int(int64_t{horizontal ? tac_map_minx : tac_map_miny} * 100 / limit), TRUE);
+                 int(int64_t{horizontal ? tac_map_minx : tac_map_miny} * 100 / limit), FALSE);
+  RedrawFrame(hwnd);
 }
 
 void Group_OnHScroll(HWND hwnd, HWND, UINT code, int pos) { GroupScroll(hwnd, code, pos, true); }

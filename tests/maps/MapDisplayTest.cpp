@@ -571,6 +571,9 @@ TEST_F(VemoMaps, ClicksOnUnitsSelectTheUnitAndItsGroup) {
   TacScrnToMap(30, 40, &mx, &my);
   SendMessage(hwndUnit, WM_RBUTTONDOWN, 0, MAKELPARAM(30, 40));
   EXPECT_EQ(tac_map_midx, mx);
+  // Moving the view redraws the scroll bars and keeps the caption's zoom boxes.
+  RECT box = ZoomBoxRect(hwndUnit, 0, false);
+  EXPECT_EQ(WinTestPixel(hwndUnit, box.left + 2, box.top + 2), RGB(0xFF, 0xFF, 0xFF));
 }
 
 }  // namespace
