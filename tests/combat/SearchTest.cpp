@@ -10,6 +10,7 @@
 #include "sim/Showmape.h"
 #include "sim/StaffMessages.h"
 #include "state/Lat.h"
+#include "state/Initscen.h"
 #include "state/Options.h"
 #include "state/Memfs.h"
 #include "state/Setup.h"
@@ -130,6 +131,27 @@ TEST_F(Detection, LookoutsSeeShipsAtEighteenMilesButNotNineteen) {
       EXPECT_EQ(target->Group->EstLat, target->Lat);
       EXPECT_EQ(eye->Group->ClosestFix, 18);
     }
+  }
+}
+
+TEST_F(Detection, UpdatesWithoutWindowsSweepInTheLightOfTheGameClock) {
+  // The clock's hour sets the light after every update, as the map repaint would; the next
+  // sweep looks by it.
+  for (int32_t hour : {0, 12}) {
+    ClearGame();
+    Unit* target = Place('S', 1, kLon, kColat, 9);
+    int32_t lon, lat;
+    Offset(kLon, kColat, 180, 15, &lon, &lat);
+    Lookout(0, lon, lat);
+    GameTime = 100000;
+    SearchTime = 0;
+    ExtraTime = 1700006400 - 100000 + hour * 3600;  // 1700006400 is midnight UTC
+    Day = hour == 0 ? 3 : 1;                          // the opposite light before the first update
+    NewTimeFactor = 30;
+    for (uint32_t tick = 100; tick <= 400; tick += 100) SimulationUpdate(tick);
+    EXPECT_EQ(Day, hour == 0 ? 1 : 3);
+    // The last sweep saw by the clock's light, not by the light the game started with.
+    EXPECT_EQ(target->Seen & 1, hour == 0 ? 0 : 1) << hour;
   }
 }
 
