@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "shell/Display.h"
 #include "shell/Event.h"
 #include "shell/MainLoop.h"
+#include "shell/Map.h"
 #include "shell/MessageText.h"
 #include "shell/Seavane.h"
 #include "shell/Setup.h"
@@ -539,6 +541,91 @@ TEST_F(CommandsTest, KeysSelectScrollZoomAndSwitchWindows) {
   HandleChar('U', 0, 0);
   EXPECT_EQ(ActUnitPtr, ActGroupPtr->Units);
   HandleChar('A', 0, 0);  // an unlisted key does nothing
+}
+
+}  // namespace
+
+namespace {
+
+// A report longer than any memory block of the program's own reaches the edit box whole;
+// fDefaultClose makes Cancel the default button; Select keeps the unit's group selected.
+TEST_F(CommandsTest, StaffDialogLongTextDefaultCloseAndSelect) {
+  std::string longText;
+  while (longText.size() < 70000) longText += "Sir, a very long line of a contact report.\n";
+  size_t shownLength = 0;
+  HWND staff = nullptr;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 128) return;
+    staff = dlg;
+    shownLength = size_t(GetWindowTextLength(GetDlgItem(dlg, 1141)));
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Staff(FriendlySide, 4, 0, longText.c_str(), nullptr), 0);
+  EXPECT_EQ(shownLength, longText.size() + longText.size() / 43);  // every LF became CR LF
+
+  // Default close: Cancel becomes the default button; Enter presses it.
+  fDefaultClose = 1;
+  LRESULT defId = 0;
+  int steps = 0;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id == 128) staff = dlg;
+  });
+  WinTestSetIdleHook([&] {
+    if (!staff || !IsWindow(staff) || ++steps != 5) return;
+    defId = SendMessage(staff, DM_GETDEFID, 0, 0);
+    PostMessage(staff, WM_COMMAND, LOWORD(defId), 0);
+  });
+  EXPECT_EQ(Staff(FriendlySide, 0x602, 0, "Sir, the ship is sinking.", nullptr), 0);
+  EXPECT_EQ(LOWORD(defId), IDCANCEL);
+  fDefaultClose = 0;
+  WinTestSetIdleHook(nullptr);
+
+  // Select: the unit's group becomes the active group and stays so.
+  Group* enemy = FirstGroup(EnemySide);
+  ASSERT_NE(enemy, nullptr);
+  Group* own = ActGroupPtr;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 128) return;
+    SendMessage(dlg, WM_COMMAND, 1256, 0);
+    EXPECT_TRUE(IsWindow(dlg));
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Staff(FriendlySide, 0x604, 0, "Sir.", enemy->Units), 0);
+  EXPECT_EQ(ActGroupPtr, enemy);
+  ActGroupPtr = own;
+  // Show without a unit only beeps.
+  SetSoundOutput(SoundOutput::Recording);
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 128) return;
+    SendMessage(dlg, WM_COMMAND, 1250, 0);
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Staff(FriendlySide, 0x604, 0, "Sir.", nullptr), 0);
+  EXPECT_EQ(ActGroupPtr, own);
+  const std::vector<std::string> events = SoundEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "beep 0"), events.end());
+  SetSoundOutput(SoundOutput::Null);
+}
+
+// While the path editor or a picker is open the selection keys leave the selection alone; an
+// accelerator without a menu item always arrives.
+TEST_F(CommandsTest, SelectionKeysWaitForAnOpenEditorAndAltTAlwaysArrives) {
+  Group* act = ActGroupPtr;
+  InGroupSelect = 1;
+  HandleChar(VK_SPACE, 0, 0);
+  HandleChar(VK_BACK, 0, 0);
+  ActUnitPtr = nullptr;
+  HandleChar('U', 0, 0);
+  EXPECT_EQ(ActGroupPtr, act);
+  EXPECT_EQ(ActUnitPtr, nullptr);
+  InGroupSelect = 0;
+
+  const int16_t track = TrackFlag;
+  Pump();
+  SetFocus(hwndFullScreen);
+  WinTestKeyPress('T', FALT);
+  Pump();
+  EXPECT_EQ(TrackFlag, track ? 0 : 1);
 }
 
 }  // namespace
