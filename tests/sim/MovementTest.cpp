@@ -384,6 +384,13 @@ TEST_F(Movement, StationMoveEventSteersArrivesAndRestoresTheGroupSpeed) {
   EXPECT_EQ(u->Speed, 5);
   EXPECT_EQ(g->Speed, 12);
 
+  // A unit that makes no way and stands on its station arrives (its threshold is not 0).
+  u->Speed = 0;
+  u->Station = 1;
+  ResetUnitOffsets(u);
+  EXPECT_EQ(ProcessFormationEditEvent(e, SeavaneEventData(e)), 0);
+  EXPECT_EQ(u->Station, 3);
+
   // A short payload or a unit that is gone ends the event.
   e->Unit = 77;
   EXPECT_EQ(ProcessFormationEditEvent(e, SeavaneEventData(e)), 0);
