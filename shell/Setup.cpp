@@ -182,6 +182,7 @@ void Do360Screen() {
 }
 
 uint8_t SetUp(uint16_t flags) {
+  StopSong();  // the music of the game that ended
   delete_old_memory();
   assign_group_id(nullptr);
   init_global_variables();
