@@ -78,7 +78,9 @@ BOOL ShowHelp(HWND owner, UINT command, const char* key) {
       const size_t slash = folder.find_last_of('/');
       folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
     }
-    LoadHelpFile(folder + kHelpFile);  // without it the help window shows its own short text
+    // Beside the program, else in the folder the game runs from; without either the help
+    // window shows its own short text.
+    if (!LoadHelpFile(folder + kHelpFile)) LoadHelpFile(kHelpFile);
   }
   return WinHelp(owner, kHelpFile, command, reinterpret_cast<std::uintptr_t>(key));
 }

@@ -22,5 +22,6 @@ std::vector<HelpFileTopic> ParseHelpText(const std::string& text);
 // Reads a help file and registers its topics with the help window; false (and nothing
 // registered) when it cannot be read or holds no topic.
 bool LoadHelpFile(const std::string& path);
-// Opens help for the owner window: the help file beside the program is read at the first call.
+// Opens help for the owner window: the help file beside the program (else in the current
+// folder) is read at the first call.
 BOOL ShowHelp(HWND owner, UINT command, const char* key);

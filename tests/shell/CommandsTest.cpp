@@ -16,6 +16,7 @@
 #include "shell/Command.h"
 #include "shell/Display.h"
 #include "shell/Event.h"
+#include "shell/Help.h"
 #include "shell/MainLoop.h"
 #include "shell/Map.h"
 #include "shell/MessageText.h"
@@ -626,6 +627,35 @@ TEST_F(CommandsTest, SelectionKeysWaitForAnOpenEditorAndAltTAlwaysArrives) {
   WinTestKeyPress('T', FALT);
   Pump();
   EXPECT_EQ(TrackFlag, track ? 0 : 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, HelpOpensAtItsContentsAndTheIndex) {
+  FullScreen_OnCommand(hwndFullScreen, 40031, nullptr, 0);
+  EXPECT_STREQ(HelpShowing(), "Seavane Help Contents");
+  FullScreen_OnCommand(hwndFullScreen, 40032, nullptr, 0);
+  EXPECT_STREQ(HelpShowing(), "index");
+  EXPECT_TRUE(ShowHelp(hwndFullScreen, HELP_KEY, "Keys"));  // a topic of the program's own file
+  EXPECT_STREQ(HelpShowing(), "Keys");
+  WinHelp(hwndFullScreen, kHelpFile, HELP_QUIT, 0);
+}
+
+TEST_F(CommandsTest, TheSongStopsWhenTheGameEnds) {
+  songsOn = 1;
+  LoadAndPlay(67);
+  const std::string song = szMidiName;
+  ASSERT_FALSE(song.empty());
+  StartOverAgain = 128;
+  for (int i = 0; i < 400 && StartOverAgain; ++i) {
+    CommandStep();
+    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
+  }
+  EXPECT_EQ(StartOverAgain, 0);
+  EXPECT_TRUE(szMidiName.empty());
+  EXPECT_FALSE(std::filesystem::exists(song));
 }
 
 }  // namespace
