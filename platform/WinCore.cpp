@@ -1040,6 +1040,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!W(hwnd)) return FALSE;
   }
   PlaceWidget(w);
+  if (sized && w->menuBar) MenuBarHeightChanged(w);
   if (sized || (flags & SWP_FRAMECHANGED)) {
     if (!w->hosted && !(flags & SWP_NOREDRAW)) {
       w->update = QRegion(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top);

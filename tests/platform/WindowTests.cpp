@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStringList>
 #include <cstdlib>
@@ -462,6 +463,7 @@ TEST_F(FrameTest, LayoutAfterResize) {
   Pump();
   GetClientRect(f.frame, &c);
   EXPECT_EQ(c.right, 700);
+  EXPECT_EQ(winlayer::WinWidget(f.frame)->findChild<QMenuBar*>()->width(), 700);
   EXPECT_EQ(c.bottom, 500 - 19);
   RECT s;
   GetWindowRect(f.status, &s);
