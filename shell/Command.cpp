@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dialogs/Dial2.h"
 #include "dialogs/Gamestat.h"
@@ -20,6 +21,7 @@
 #include "sim/Effects.h"
 #include "sim/Seam.h"
 #include "sim/Seavane.h"
+#include "sim/Staff.h"
 #include "sim/StaffMessages.h"
 #include "sim/Victory.h"
 #include "state/Initutil.h"
@@ -47,7 +49,7 @@ constexpr Unbuilt kUnbuilt[] = {
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
     {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
-    {40030, "Staff Report"},       {40033, "About Seavane"},      {40009, "Set Speed"},
+    {40033, "About Seavane"},      {40009, "Set Speed"},
     {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
@@ -125,8 +127,25 @@ void DrawVictoryAreas() {
   ReleaseDC(hwndGroup, dc);
 }
 
+// The staff's recommendations for the active group (Group window) or the active unit's group.
 void StaffReport() {
-  RefuseUnbuiltCommand(UnbuiltTitle(40030));
+  Group* g = nullptr;
+  Unit* unit = nullptr;
+  const char* what = "Group.";
+  if (ActiveWindow == 3) {
+    g = ActGroupPtr;
+  } else if (ActUnitPtr) {
+    unit = ActUnitPtr;
+    g = unit->Group;
+    what = "Unit.";
+  }
+  if (!g || g->Side != FriendlySide) return;
+  for (int16_t& t : g->Timers) t = 0;
+  if (CheckStaff(g, unit)) {
+    const std::string text = std::string("No Staff recommendations for this ") + what;
+    Staff(FriendlySide, 1, 0, text.c_str(), nullptr);
+    CleanUpAfterStaff();
+  }
 }
 
 }  // namespace

@@ -659,3 +659,55 @@ TEST_F(CommandsTest, TheSongStopsWhenTheGameEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, StaffReportWithNothingToSay) {
+  Group* own = ActGroupPtr;
+  ASSERT_NE(own, nullptr);
+  std::string text;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 128) return;
+    char buf[128] = {};
+    GetDlgItemText(dlg, 1141, buf, sizeof buf);
+    text = buf;
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  own->Timers[3] = 77;
+  FullScreen_OnCommand(hwndFullScreen, 40030, nullptr, 0);
+  EXPECT_EQ(text, "No Staff recommendations for this Group.");
+  EXPECT_EQ(own->Timers[3], 0);  // the countdowns start again
+  ActiveWindow = 7;
+  ActUnitPtr = own->Units;
+  text.clear();
+  FullScreen_OnCommand(hwndFullScreen, 40030, nullptr, 0);
+  EXPECT_EQ(text, "No Staff recommendations for this Unit.");
+  // Nothing for the opponent's groups.
+  ActiveWindow = 3;
+  ActGroupPtr = FirstGroup(EnemySide);
+  text.clear();
+  FullScreen_OnCommand(hwndFullScreen, 40030, nullptr, 0);
+  EXPECT_TRUE(text.empty());
+  ActGroupPtr = own;
+}
+
+}  // namespace
+
+namespace {
+
+// Six inverting rounds leave the Group map as it was.
+TEST_F(CommandsTest, FlashTheGroupLeavesTheMapAsItWas) {
+  ASSERT_NE(ActGroupPtr, nullptr);
+  Pump(40);
+  RECT r;
+  GetWindowRect(hwndGroup, &r);
+  std::vector<COLORREF> before, after;
+  for (int y = 0; y < r.bottom - r.top; y += 7)
+    for (int x = 0; x < r.right - r.left; x += 7) before.push_back(WinTestPixel(hwndGroup, x, y));
+  FlashTheGroup();
+  for (int y = 0; y < r.bottom - r.top; y += 7)
+    for (int x = 0; x < r.right - r.left; x += 7) after.push_back(WinTestPixel(hwndGroup, x, y));
+  EXPECT_EQ(before, after);
+}
+
+}  // namespace
