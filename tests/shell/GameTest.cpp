@@ -192,6 +192,19 @@ TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
   EXPECT_EQ(GameTime, held);
   hwndModeless = nullptr;
 
+  // A minimised frame holds the clock too.
+  ShowWindow(hwndFullScreen, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(hwndFullScreen));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(CommandStep());
+    WinTestAdvanceClock(2000);
+  }
+  EXPECT_EQ(GameTime, held);
+  ShowWindow(hwndFullScreen, SW_RESTORE);
+  ShowWindow(hwndFullScreen, SW_SHOWMAXIMIZED);
+  EXPECT_FALSE(IsIconic(hwndFullScreen));
+  EXPECT_TRUE(UpdateAllowed());
+
   // A second copy of the program sees this one and leaves at once.
   EXPECT_EQ(WinMain(hInst, nullptr, "", 0), 0);
 
@@ -232,6 +245,31 @@ TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
   EXPECT_NE(store.find("Options\\LastScenario]\n@=sz:\"0\""), std::string::npos);
   EXPECT_NE(store.find("Options\\group\\left]\n@=sz:\"300\""), std::string::npos);
   EXPECT_NE(store.find("Options\\StaffFormation]"), std::string::npos);
+}
+
+// A saved game named on the command line is looked at once: its battleset is read, the restore
+// is refused (saved games come later) and the selector runs as on a plain start.
+TEST_F(GameTest, ASavedGameOnTheCommandLineIsTriedOnceThenTheSelectorRuns) {
+  static int boxes;
+  boxes = 0;
+  SetMessageDialogHook([](int) -> int16_t {
+    ++boxes;
+    return 1;
+  });
+  ASSERT_TRUE(InitSystem());
+  pszCmdLine = "/tmp/convoy.SV2";
+  ASSERT_EQ(::SetUp(0), 1);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(pszCmdLine.empty());
+  EXPECT_EQ(ScenarioNumber, 0);
+  pszCmdLine = "/tmp/convoy.svj";  // slot 19: no battleset, no attempt
+  ASSERT_EQ(::SetUp(0), 1);
+  EXPECT_EQ(boxes, 1);
+  SetMessageDialogHook(nullptr);
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
 }
 
 TEST_F(GameTest, WithoutTheArtLibraryNothingIsSetUpOrWritten) {

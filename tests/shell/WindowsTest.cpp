@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "dialogs/Dial2.h"
+#include "platform/WinTest.h"
+#include "shell/MainLoop.h"
+#include "shell/MessageText.h"
+#include "state/Options.h"
 #include "shell/Seavane.h"
 #include "shell/Settings.h"
 #include "shell/Setup.h"
