@@ -184,3 +184,38 @@ TEST(MessageBox, OneButtonAlwaysGivesOneAndTwoGiveTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_boxes = 0;
+int16_t CountBox(int) {
+  ++g_boxes;
+  return 1;
+}
+
+TEST(AutoSave, OnlyWithASavedGameNameAndEveryIntervalAfterSuccessOrFailure) {
+  WinTestUseFakeClock(1000);
+  SetMessageDialogHook(CountBox);
+  nAutoSaveMinutes = 5;
+  SaveGameName.clear();
+  dwLastSaveTime = GetTickCount();
+  WinTestAdvanceClock(6 * 60 * 1000);
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 0);  // no name: nothing, and the interval keeps running
+  SaveGameName = "/tmp/convoy.sv2";
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 1);  // saved games cannot be written yet: "Unable to save game!"
+  EXPECT_STREQ(dtitle, "No Saved Game");
+  EXPECT_EQ(dwLastSaveTime, GetTickCount());
+  WinTestAdvanceClock(4 * 60 * 1000);
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 1);
+  nAutoSaveMinutes = 0;
+  WinTestAdvanceClock(60 * 60 * 1000);
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 1);
+  SetMessageDialogHook(nullptr);
+  SaveGameName.clear();
+}
+
+}  // namespace
