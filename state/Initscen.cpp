@@ -1,3 +1,4 @@
+#include "combat/Search.h"
 #include "state/Initscen.h"
 
 #include <cstdio>
@@ -246,6 +247,8 @@ void init_global_variables() {
   EffectTime102 = EffectTime101 = SearchTime = WeatherTime = MoveTime = AirTime = 0;
   MaxSearchRange = 0;
   MaxSearchAltBand = 6;
+  // The passive-sonar memory restarts with each game, so a game never depends on the one before.
+  SonarTimer = 300;
   const int n = BattleSetNumber;
   if (n == 3 || n == 8 || n == 12 || n == 16) {
     RFiftyTableSeaTypeIndex = 1;

@@ -91,9 +91,8 @@ class VemoRun : public testing::Test {
       if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
       else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
     }
-    // What the first repaint of a new game sets, and the sweep's passive-sonar memory cycle.
+    // What the first repaint of a new game sets.
     UpdateClockState();
-    SonarTimer = 300;
     NewTimeFactor = 30;
     uint32_t tick = 1000;
     for (int update = 0; update < 7200 / 30 && !StartOverAgain; ++update) {
