@@ -7,10 +7,14 @@
 #include "platform/WinLog.h"
 #include "shell/Seavane.h"
 #include "shell/Setup.h"
+#include "shell/Util.h"
 
+// The error goes to the log and, while the frame is up, into the program's message box, which
+// holds the program until the player has read it.
 void SeamFatalErrorBox(const char* text, const char* caption) {
   std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
   PlatformLog(line.c_str());
+  if (IsWindow(hwndFullScreen)) HandleMessageDialog(caption, "OK", nullptr, 0, text);
 }
 
 void SeamWaitCursor(bool on) {
