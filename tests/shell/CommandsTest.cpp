@@ -516,6 +516,17 @@ TEST_F(CommandsTest, KeysSelectScrollZoomAndSwitchWindows) {
   EXPECT_NE(OpScale, scale);
   HandleChar('X', 0, 0);
   EXPECT_EQ(OpScale, scale);
+  HandleChar('Z', 0, 0);  // zoomed in, the view can move both ways
+  HandleChar('C', 0, 0);
+  const int16_t midx = op_map_midx, midy = op_map_midy;
+  HandleChar(VK_RIGHT, 0, 0);
+  EXPECT_GT(op_map_midx, midx);
+  HandleChar(VK_DOWN, 0, 0);
+  EXPECT_GT(op_map_midy, midy);
+  HandleChar(VK_HOME, 0, 0);  // up and left
+  EXPECT_EQ(op_map_midx, midx);
+  EXPECT_EQ(op_map_midy, midy);
+  HandleChar('X', 0, 0);
   EXPECT_EQ(HandleChar(VK_LEFT, 0, 1), 1);   // a scroll key acts with scroll-and-zoom-only
   EXPECT_EQ(HandleChar(VK_SPACE, 0, 1), 0);  // the others do not
 
