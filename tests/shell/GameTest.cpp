@@ -28,6 +28,7 @@
 #include "state/Memfs.h"
 #include "state/Options.h"
 #include "state/Records.h"
+#include "state/Resource.h"
 #include "state/Setup.h"
 #include "tests/shell/ScriptedSelector.h"
 
@@ -410,6 +411,41 @@ TEST_F(GameTest, TheVideoPlaysWhenItsFileIsThereAndStopsBeforeTheSelector) {
   EXPECT_EQ(m_hMCIWnd, nullptr);
   DestroyWindow(hwndFullScreen);
   EndGame();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The battleset screen's rows: unreadable files are left out, the last battleset matches in any
+// letter case, and a battleset without its graphics file can be selected but not chosen.
+TEST(BattlesetScreen, RowsMatchingAndAMissingGraphicsFile) {
+  if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("seavane-rows-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kGameDir + "/VEMO.RES", folder / "vemo.res",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(folder / "JUNK.RES") << "not a battleset";
+  seavane_path = folder.string();
+  std::snprintf(szLastBattleset, sizeof szLastBattleset, "%s", "VEMO.RES");
+  nLastScenario = 2;
+  ASSERT_EQ(OpenBattlesetScreen(), 1);
+  EXPECT_EQ(BattlesetRows[0].name, "vemo.res");
+  EXPECT_FALSE(BattlesetRows[0].description.empty());
+  EXPECT_EQ(nBattleset, 0);
+  EXPECT_EQ(nLastScenario, 2);  // the same battleset as last time keeps its scenario
+  EXPECT_FALSE(SelectBattlesetRow(0));  // no VEMO.RSR beside it: OK stays disabled
+  EXPECT_FALSE(BattlesetDescription.empty());
+  CloseBattlesetScreen();
+
+  std::snprintf(szLastBattleset, sizeof szLastBattleset, "%s", "KOSR.RES");
+  ASSERT_EQ(OpenBattlesetScreen(), 1);
+  EXPECT_EQ(nBattleset, 0);
+  EXPECT_EQ(nLastScenario, -1);  // another battleset than last time: back to its first scenario
+  EXPECT_STREQ(szLastBattleset, "vemo.res");
+  CloseResFile();
   std::filesystem::remove_all(folder);
 }
 
