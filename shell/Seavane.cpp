@@ -157,6 +157,7 @@ void FrameSize(int w, int h) {
 
 void FrameDestroy() {
   SaveWindowPositions();
+  WinHelp(hwndFullScreen, "winsvan.hlp", HELP_QUIT, 0);
   for (HBITMAP* b : {&hbmBox, &hbmObjects, &hbmMapExp, &hbmSplash, &hbmFire, &hbmOffscreen, &hbmPattern})
     if (*b) {
       DeleteObject(*b);
