@@ -722,3 +722,63 @@ TEST_F(CommandsTest, FlashTheGroupLeavesTheMapAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> g_commands;
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Accelerator table 164: each key combination gives its command (to a window without a menu,
+// so that none is greyed).
+TEST_F(CommandsTest, AcceleratorTable164) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = hInst;
+  wc.lpszClassName = "AccelProbe";
+  RegisterClass(&wc);
+  HWND probe = CreateWindow("AccelProbe", "probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                            nullptr, hInst, nullptr);
+  ASSERT_NE(probe, nullptr);
+  HACCEL table = LoadAccelerators(hInst, MAKEINTRESOURCE(164));
+  ASSERT_NE(table, nullptr);
+  struct Key {
+    int vk;
+    int mods;
+    int id;
+  };
+  std::vector<Key> keys = {
+      {'0', FCONTROL, 40017}, {VK_F10, 0, 40017}, {'3', FALT, 40035}, {VK_F1 + 2, FALT, 40035},
+      {VK_F1 + 4, FALT, 40039},   {'R', FALT, 40034}, {'S', FCONTROL | FALT, 40040}, {'T', FALT, 40036},
+      {'Z', FCONTROL | FALT, 40037}, {'A', FCONTROL, 40030}, {'B', FCONTROL, 40026},
+      {'D', FCONTROL, 40027}, {'E', FCONTROL, 40025}, {'F', FCONTROL, 40029}, {'G', FCONTROL, 40021},
+      {'H', FCONTROL, 40006}, {'I', FCONTROL, 40020}, {'K', FCONTROL, 40022}, {'L', FCONTROL, 40004},
+      {'M', FCONTROL, 40024}, {'N', FCONTROL, 57600}, {'O', FCONTROL, 57601}, {'P', FCONTROL, 40005},
+      {'Q', FCONTROL, 40007}, {'R', FCONTROL, 40019}, {'S', FCONTROL, 57603}, {'T', FCONTROL, 40018},
+      {'W', FCONTROL, 40028}, {'Y', FCONTROL, 40023},
+  };
+  for (int i = 1; i <= 9; ++i) {
+    keys.push_back({'0' + i, FCONTROL, 40007 + i});
+    keys.push_back({VK_F1 + i - 1, 0, 40007 + i});
+  }
+  SetActiveWindow(probe);
+  SetFocus(probe);
+  for (const Key& k : keys) {
+    g_commands.clear();
+    WinTestKeyPress(k.vk, BYTE(k.mods));
+    MSG m;
+    for (int i = 0; i < 50; ++i)
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.hwnd != probe || !TranslateAccelerator(probe, table, &m)) {
+          TranslateMessage(&m);
+          DispatchMessage(&m);
+        }
+    EXPECT_EQ(g_commands, (std::vector<int>{k.id})) << k.vk << " " << int(k.mods);
+  }
+  EXPECT_EQ(keys.size(), 47u);
+  DestroyWindow(probe);
+}
+
+}  // namespace
