@@ -937,6 +937,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
           QRect g = w->widget->geometry();
           SetWindowPos(hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
         } else {
+          // A minimised native frame leaves that state too, as it does when the window manager maximises it.
+          if (w->nativeFrame && w->widget && w->widget->isMinimized())
+            w->widget->setWindowState(w->widget->windowState() & ~Qt::WindowMinimized);
           SetWindowPos(hwnd, nullptr, scr.x(), scr.y(), scr.width(), scr.height(),
                        SWP_NOZORDER | SWP_NOACTIVATE);
         }

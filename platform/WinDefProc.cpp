@@ -202,6 +202,15 @@ void NcPaintDefault(Window* w) {
   SurfaceChanged(w);
 }
 
+void NcPaintScrollBar(Window* w, int bar) {
+  if (w->hosted || w->surface.isNull() || w->nativeFrame) return;
+  if (ScrollBarRect(w, bar).isEmpty()) return;
+  QPainter p(&w->surface);
+  PaintScrollBar(p, w, bar);
+  p.end();
+  SurfaceChanged(w);
+}
+
 LRESULT NcHitTestDefault(Window* w, POINT sp) {
   QPoint o = WindowOriginOnScreen(w);
   QPoint p(sp.x - o.x(), sp.y - o.y());
@@ -333,7 +342,7 @@ void TrackScrollBar(Window* w, int bar, POINT sp) {
     sb.trackPos = sb.pos;
   } else {
     sb.pressedPart = part;
-    NcPaintDefault(w);
+    NcPaintScrollBar(w, bar);
     SendMessage(hwnd, msg, MAKEWPARAM(WORD(part), 0), 0);
   }
   std::int64_t nextRepeat = Now64() + 400;
@@ -355,7 +364,7 @@ void TrackScrollBar(Window* w, int bar, POINT sp) {
       np = std::clamp(np, sb.min, maxPos);
       if (np != sb.trackPos) {
         sb.trackPos = np;
-        NcPaintDefault(w);
+        NcPaintScrollBar(w, bar);
         SendMessage(hwnd, msg, MAKEWPARAM(WORD(SB_THUMBTRACK), WORD(np)), 0);
       }
     } else if (Now64() >= nextRepeat) {
@@ -376,7 +385,7 @@ void TrackScrollBar(Window* w, int bar, POINT sp) {
     sb.pressedPart = -1;
   }
   if (!W(hwnd)) return;
-  NcPaintDefault(w);
+  NcPaintScrollBar(w, bar);
   SendMessage(hwnd, msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
 }
 
@@ -419,7 +428,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
     bool need = sb->max > sb->min && (sb->page == 0 || int(sb->page) <= sb->max - sb->min);
     if (!(si->fMask & SIF_DISABLENOSCROLL)) ShowBar(w, bar, need);
   }
-  if (redraw && W(hwnd)) NcPaintDefault(w);
+  if (redraw && W(hwnd)) NcPaintScrollBar(w, bar);
   return sb->pos;
 }
 
@@ -444,7 +453,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   int old = sb->pos;
   sb->pos = pos;
   ClampPos(*sb);
-  if (redraw) NcPaintDefault(w);
+  if (redraw) NcPaintScrollBar(w, bar);
   return old;
 }
 

@@ -202,6 +202,7 @@ bool ScrollBarShown(const Window* w, int bar);
 QRect ScrollBarRect(const Window* w, int bar);  // window coordinates
 LRESULT NcHitTestDefault(Window* w, POINT screenPt);
 void NcPaintDefault(Window* w);
+void NcPaintScrollBar(Window* w, int bar);  // only that bar's rectangle, as a redraw after a change
 void TrackScrollBar(Window* w, int bar, POINT screenPt);
 void TrackMoveSize(Window* w, WPARAM cmd, POINT screenPt);
 void TrackMenuBar(Window* frame, int popupIndex, bool fromKeyboard);

@@ -141,6 +141,57 @@ TEST(NonClient, ScrollBarClicksSendCodesAndTheThumbWaitsForTheProgram) {
   DestroyWindow(w);
 }
 
+// A program that paints its own caption in WM_NCPAINT keeps it when a scroll bar is redrawn:
+// the redraw covers that bar's rectangle and nothing else.
+LRESULT OwnCaptionProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCPAINT) {
+    DefWindowProc(h, m, w, l);
+    HDC dc = GetWindowDC(h);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT wr;
+    GetWindowRect(h, &wr);
+    RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    FillRect(dc, &all, red);  // caption, frame and both bars
+    DeleteObject(red);
+    ReleaseDC(h, dc);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(NonClient, ScrollBarRedrawLeavesTheProgramsCaption) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = OwnCaptionProc;
+  wc.lpszClassName = "OwnCaption";
+  RegisterClass(&wc);
+  HWND w = CreateWindowEx(0, "OwnCaption", "Map", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE,
+                          100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+  SetScrollRange(w, SB_VERT, 0, 100, FALSE);
+  SetScrollRange(w, SB_HORZ, 0, 100, FALSE);
+  SendMessage(w, WM_NCPAINT, 1, 0);
+  Pump();
+  const COLORREF red = RGB(255, 0, 0);
+  ASSERT_EQ(WinTestPixel(w, 100, 10), red);
+  ASSERT_EQ(WinTestPixel(w, 188, 70), red);
+  ASSERT_EQ(WinTestPixel(w, 90, 138), red);
+  // Each redraw paints its own bar only: the caption, the frame and the other bar stay.
+  SetScrollPos(w, SB_VERT, 50, TRUE);
+  EXPECT_NE(WinTestPixel(w, 188, 70), red);
+  EXPECT_EQ(WinTestPixel(w, 90, 138), red);
+  SCROLLINFO si;
+  si.fMask = SIF_POS;
+  si.nPos = 30;
+  SetScrollInfo(w, SB_HORZ, &si, TRUE);
+  EXPECT_NE(WinTestPixel(w, 90, 138), red);
+  EXPECT_EQ(WinTestPixel(w, 100, 10), red);
+  EXPECT_EQ(WinTestPixel(w, 1, 60), red);
+  // Without redraw nothing is painted.
+  SendMessage(w, WM_NCPAINT, 1, 0);
+  SetScrollPos(w, SB_VERT, 10, FALSE);
+  EXPECT_EQ(WinTestPixel(w, 188, 70), red);
+  DestroyWindow(w);
+}
+
 TEST(NonClient, SystemMenuPopupPostsTheChosenCommand) {
   HWND w = MakeNcWindow();
   Pump();

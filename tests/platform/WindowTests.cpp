@@ -630,6 +630,23 @@ TEST_F(FrameTest, KeyboardMenuAccess) {
   WinTestSetIdleHook(nullptr);
 }
 
+// Maximising a minimised frame maximises it and it is no longer minimised, with no restore between.
+TEST_F(FrameTest, ShowMaximizedOnAMinimisedFrameClearsIt) {
+  Pump();
+  ShowWindow(f.frame, SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(f.frame));
+  ShowWindow(f.frame, SW_SHOWMAXIMIZED);
+  Pump();
+  EXPECT_FALSE(IsIconic(f.frame));
+  EXPECT_TRUE(IsZoomed(f.frame));
+  EXPECT_FALSE(winlayer::WinWidget(f.frame)->isMinimized());
+  RECT r;
+  GetWindowRect(f.frame, &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+}
+
 TEST_F(FrameTest, WindowManagerClosePostsSysCommand) {
   Pump();
   winlayer::WinWidget(f.frame)->close();
