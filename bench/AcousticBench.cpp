@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "combat/Acoustic.h"
-#include "combat/Search.h"
-#include "state/Initannx.h"
+#include "combat/Detection.h"
+#include "state/BattlesetDatabase.h"
 #include "state/Records.h"
 #include "state/TrigTables.h"
 

@@ -2,10 +2,10 @@
 // an event phase with nothing due.
 #include <benchmark/benchmark.h>
 
-#include "sim/Command.h"
-#include "sim/Seavane.h"
-#include "state/Lat.h"
-#include "state/Setup.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/EventQueue.h"
+#include "state/Geometry.h"
+#include "state/BattlesetParameters.h"
 #include "state/Trig.h"
 #include "state/TrigTables.h"
 

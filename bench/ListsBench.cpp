@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "state/Memfs.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "combat/Search.h"
-#include "state/Initannx.h"
-#include "state/Lat.h"
-#include "state/Memfs.h"
+#include "combat/Detection.h"
+#include "state/BattlesetDatabase.h"
+#include "state/Geometry.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 
 int RFiftyTableSeaTypeIndex = 0;
 int8_t CzRange = 0;

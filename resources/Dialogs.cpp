@@ -1,6 +1,6 @@
 // The program's dialog templates: the message box (152), the battleset, options and scenario
 // screens (103, 104, 105), the orders window (115) and the time compression (118).
-#include "resources/ProgramResources.h"
+#include "resources/MenuTables.h"
 
 #include "platform/Win.h"
 

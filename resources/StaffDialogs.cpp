@@ -1,5 +1,5 @@
 // Dialog templates of the staff messages (128) and the sound options (124).
-#include "resources/ProgramResources.h"
+#include "resources/MenuTables.h"
 
 #include "platform/Win.h"
 

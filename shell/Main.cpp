@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/WinModule.h"
-#include "shell/Setup.h"
+#include "shell/GameSetup.h"
 
 int main(int argc, char** argv) {
   std::string line;

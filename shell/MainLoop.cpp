@@ -1,15 +1,15 @@
 #include "shell/MainLoop.h"
 
-#include "shell/Seavane.h"
-#include "shell/Setup.h"
-#include "shell/Util.h"
+#include "shell/MainWindows.h"
+#include "shell/GameSetup.h"
+#include "shell/DialogHelpers.h"
 #include "sim/StaffMessages.h"
-#include "sim/Command.h"
-#include "sim/Formedit.h"
-#include "sim/Seavane.h"
-#include "state/Memfs.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/InitialAirPatrols.h"
+#include "sim/EventQueue.h"
+#include "state/Primitives.h"
 #include "state/Options.h"
-#include "state/Savegame.h"
+#include "state/SavedGame.h"
 
 uint32_t dwLastSaveTime;
 

@@ -1,5 +1,5 @@
 // The text layout of the program's message box: a title, seven centred lines of at most 28
-// characters and two short button labels. HandleMessageDialog (shell/Util.h) shows it.
+// characters and two short button labels. HandleMessageDialog (shell/DialogHelpers.h) shows it.
 #pragma once
 
 #include <string>

@@ -7,10 +7,10 @@
 #include "platform/WinModule.h"
 #include "platform/WinSound.h"
 #include "state/Options.h"
-#include "state/Setup.h"
-#include "shell/Seavane.h"
-#include "shell/Setup.h"
-#include "shell/Util.h"
+#include "state/BattlesetParameters.h"
+#include "shell/MainWindows.h"
+#include "shell/GameSetup.h"
+#include "shell/DialogHelpers.h"
 
 HGLOBAL hmemWave[kEffectSlots];
 const void* pmemWave[kEffectSlots];

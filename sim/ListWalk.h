@@ -7,7 +7,7 @@
 
 #include <unordered_set>
 
-#include "state/Memfs.h"
+#include "state/Primitives.h"
 
 template <typename T>
 class ListWalk {

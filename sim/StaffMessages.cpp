@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "sim/Command.h"
-#include "sim/Intercept.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/InterceptChoice.h"
 #include "sim/Seam.h"
-#include "state/Lat.h"
-#include "state/Memfs.h"
+#include "state/Geometry.h"
+#include "state/Primitives.h"
 #include "state/Options.h"
 #include "state/Records.h"
-#include "state/Strings.h"
+#include "state/DisplayNames.h"
 
 Group* TarGroupPtr = nullptr;
 uint8_t DoMovementOrders = 0;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "state/Memfs.h"
+#include "state/Primitives.h"
 
 VictoryCondition* VictoryConditionsList = nullptr;
 uint8_t CurrentVictoryLevel = 0;

@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
-#include "combat/Effect2.h"
-#include "sim/Command.h"
+#include "combat/SensorState.h"
+#include "sim/SimulationUpdate.h"
 #include "sim/Seam.h"
-#include "state/Newasm.h"
+#include "state/FixedPoint.h"
 #include "state/Trig.h"
-#include "state/Memfs.h"
+#include "state/Primitives.h"
 
 MasterListHeads Bhead;
 SeavaneEvent* SeavaneEventHead = nullptr;

@@ -5,7 +5,7 @@
 // scenario streams) are produced and read by the codecs in state/RecordImages.h, never by
 // copying a struct.
 //
-// Every game record is allocated with NewRecordPtr (state/Memfs.h) and given back with
+// Every game record is allocated with NewRecordPtr (state/Primitives.h) and given back with
 // DisposPtr: a freed record stays allocated as a dead block until the next game is set up
 // (ReleaseDeadRecords), so IsValidPtr answers false for a stale pointer and no address is
 // reused within a game.

@@ -1,6 +1,6 @@
 #include "state/Trig.h"
 
-#include "state/Newasm.h"
+#include "state/FixedPoint.h"
 
 int32_t SinTableLong[kSinTableCount];
 int32_t TanTableLong[kTanTableCount];

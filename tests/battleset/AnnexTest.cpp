@@ -1,10 +1,10 @@
-#include "state/Initannx.h"
+#include "state/BattlesetDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include "combat/Acoustic.h"
-#include "state/Initscen.h"
-#include "state/Setup.h"
+#include "state/ScenarioLoad.h"
+#include "state/BattlesetParameters.h"
 #include "tests/battleset/Fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "state/Initannx.h"
+#include "state/BattlesetDatabase.h"
 #include "state/TrigTables.h"
 #include "tests/fakes/FakeSeam.h"
 #include "tools/rescodec/ResWriter.h"

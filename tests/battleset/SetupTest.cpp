@@ -1,4 +1,4 @@
-#include "state/Setup.h"
+#include "state/BattlesetParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "state/Strings.h"
+#include "state/DisplayNames.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "state/Initscen.h"
-#include "state/Memfs.h"
+#include "state/ScenarioLoad.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
-#include "state/Setup.h"
+#include "state/BattlesetParameters.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 #include "tests/battleset/Fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "combat/Acoustic.h"
-#include "state/Initannx.h"
-#include "state/Initscen.h"
-#include "state/Setup.h"
-#include "state/Strings.h"
+#include "state/BattlesetDatabase.h"
+#include "state/ScenarioLoad.h"
+#include "state/BattlesetParameters.h"
+#include "state/DisplayNames.h"
 #include "state/Trig.h"
 #include "tests/fakes/FakeSeam.h"
 

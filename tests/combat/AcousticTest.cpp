@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "combat/Search.h"
-#include "state/Initannx.h"
-#include "state/Memfs.h"
+#include "combat/Detection.h"
+#include "state/BattlesetDatabase.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 
 namespace {
 

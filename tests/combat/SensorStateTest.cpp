@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "combat/Acoustic.h"
-#include "combat/Effect2.h"
-#include "combat/Effects.h"
-#include "sim/Command.h"
-#include "sim/Seavane.h"
-#include "state/Memfs.h"
+#include "combat/SensorState.h"
+#include "combat/AirborneSonar.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/EventQueue.h"
+#include "state/Primitives.h"
 #include "state/Trig.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/ResidentAnnexes.h"
 

@@ -1,7 +1,7 @@
 #include "tests/fakes/FakeSeam.h"
 
 #include "sim/Seam.h"
-#include "state/Resource.h"
+#include "state/ResourceFile.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 // Test support: builds small games of records and frees them again between tests.
 #pragma once
 
-#include "sim/Command.h"
-#include "state/Memfs.h"
+#include "sim/SimulationUpdate.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
 #include "tests/fakes/FakeSeam.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "state/Landmap.h"
-#include "state/Memfs.h"
+#include "state/LandWaterMap.h"
+#include "state/Primitives.h"
 
 struct LandmapFixture {
   std::vector<uint8_t> md = std::vector<uint8_t>(kMDTabSize, 0);

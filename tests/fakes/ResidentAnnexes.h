@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/Initannx.h"
+#include "state/BattlesetDatabase.h"
 
 namespace test_annexes {
 

@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "state/Initannx.h"
-#include "state/Initscen.h"
-#include "state/Memfs.h"
-#include "state/Resource.h"
-#include "state/Setup.h"
+#include "state/BattlesetDatabase.h"
+#include "state/ScenarioLoad.h"
+#include "state/Primitives.h"
+#include "state/ResourceFile.h"
+#include "state/BattlesetParameters.h"
 #include "tests/fakes/GameRecords.h"
 
 namespace vemo_game {

@@ -1,4 +1,4 @@
-#include "shell/Newasm.h"
+#include "shell/LandRender.h"
 
 #include <gtest/gtest.h>
 

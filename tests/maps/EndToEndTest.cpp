@@ -5,16 +5,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "sim/Command.h"
-#include "sim/Showmape.h"
-#include "state/Initannx.h"
-#include "state/Initscen.h"
-#include "state/Landmap.h"
-#include "state/Memfs.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/MapState.h"
+#include "state/BattlesetDatabase.h"
+#include "state/ScenarioLoad.h"
+#include "state/LandWaterMap.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
-#include "state/Resource.h"
-#include "state/Setup.h"
-#include "state/Strings.h"
+#include "state/ResourceFile.h"
+#include "state/BattlesetParameters.h"
+#include "state/DisplayNames.h"
 #include "tests/maps/MapHarness.h"
 
 namespace {

@@ -4,20 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/Newasm.h"
-#include "sim/Effect2.h"
-#include "sim/Command.h"
-#include "state/Initannx.h"
-#include "state/Initscen.h"
-#include "state/Initutil.h"
-#include "state/Landmap.h"
-#include "state/Memfs.h"
+#include "shell/LandRender.h"
+#include "sim/PathFollowing.h"
+#include "sim/Weather.h"
+#include "sim/SimulationUpdate.h"
+#include "state/BattlesetDatabase.h"
+#include "state/ScenarioLoad.h"
+#include "state/UnitsFromDatabase.h"
+#include "state/LandWaterMap.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
-#include "state/Resource.h"
-#include "state/Setup.h"
-#include "state/Strings.h"
+#include "state/ResourceFile.h"
+#include "state/BattlesetParameters.h"
+#include "state/DisplayNames.h"
 #include "tests/fakes/LandmapFixture.h"
-#include "shell/Seavane.h"
+#include "shell/MainWindows.h"
 #include "tests/maps/MapHarness.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "sim/Victory.h"
-#include "state/Initannx.h"
-#include "state/Initscen.h"
-#include "state/Memfs.h"
+#include "state/BattlesetDatabase.h"
+#include "state/ScenarioLoad.h"
+#include "state/Primitives.h"
 #include "state/Options.h"
 #include "state/Records.h"
-#include "state/Resource.h"
-#include "state/Setup.h"
+#include "state/ResourceFile.h"
+#include "state/BattlesetParameters.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/scenario/StreamWriter.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Sloader.h"
+#include "shell/SelectionScreens.h"
 
 namespace scripted_selector {
 

@@ -3,19 +3,19 @@
 
 #include <cstring>
 
-#include "dialogs/Dial2.h"
+#include "dialogs/TimeCompressionDialog.h"
 #include "platform/WinTest.h"
 #include "shell/MainLoop.h"
 #include "shell/MessageText.h"
 #include "state/Options.h"
-#include "shell/Seavane.h"
+#include "shell/MainWindows.h"
 #include "shell/Settings.h"
-#include "shell/Setup.h"
-#include "shell/Util.h"
-#include "sim/Command.h"
-#include "state/Lat.h"
-#include "state/Memfs.h"
-#include "state/Setup.h"
+#include "shell/GameSetup.h"
+#include "shell/DialogHelpers.h"
+#include "sim/SimulationUpdate.h"
+#include "state/Geometry.h"
+#include "state/Primitives.h"
+#include "state/BattlesetParameters.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "sim/Command.h"
-#include "sim/Display.h"
-#include "sim/Effect2.h"
-#include "sim/Effect4.h"
-#include "sim/Seavane.h"
-#include "state/Lat.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/Movement.h"
+#include "sim/PathFollowing.h"
+#include "sim/MovementOrders.h"
+#include "sim/EventQueue.h"
+#include "state/Geometry.h"
 #include "state/Options.h"
-#include "state/Strings.h"
+#include "state/DisplayNames.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/ResidentAnnexes.h"
 

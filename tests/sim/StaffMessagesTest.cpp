@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "sim/Command.h"
+#include "sim/SimulationUpdate.h"
 #include "sim/StaffMessages.h"
-#include "state/Lat.h"
+#include "state/Geometry.h"
 #include "state/Options.h"
-#include "state/Strings.h"
+#include "state/DisplayNames.h"
 #include "tests/fakes/GameRecords.h"
 
 namespace {

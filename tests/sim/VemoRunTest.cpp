@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "combat/Search.h"
-#include "sim/Command.h"
-#include "sim/Effect4.h"
-#include "sim/Seavane.h"
-#include "sim/Showmape.h"
-#include "state/Initscen.h"
-#include "state/Memfs.h"
+#include "combat/Detection.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/MovementOrders.h"
+#include "sim/EventQueue.h"
+#include "sim/MapState.h"
+#include "state/ScenarioLoad.h"
+#include "state/Primitives.h"
 #include "state/Options.h"
 #include "state/Records.h"
 #include "tests/fakes/GameRecords.h"

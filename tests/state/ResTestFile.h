@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "state/Resource.h"
+#include "state/ResourceFile.h"
 
 // A file with the given bytes, removed (and ResFile closed) when the test ends.
 class TempResFile {

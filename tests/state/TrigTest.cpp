@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "state/Newasm.h"
+#include "state/FixedPoint.h"
 #include "state/Trig.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "sim/Command.h"
-#include "state/Initutil.h"
-#include "state/Memfs.h"
+#include "sim/SimulationUpdate.h"
+#include "state/UnitsFromDatabase.h"
+#include "state/Primitives.h"
 #include "state/Options.h"
-#include "state/Setup.h"
+#include "state/BattlesetParameters.h"
 #include "state/TrigTables.h"
-#include "state/Units.h"
+#include "state/Measures.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/ResidentAnnexes.h"
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "combat/Acoustic.h"
-#include "state/Initannx.h"
-#include "state/Lat.h"
-#include "state/Setup.h"
+#include "state/BattlesetDatabase.h"
+#include "state/Geometry.h"
+#include "state/BattlesetParameters.h"
 #include "state/TrigTables.h"
 #include "tools/bscomp/Art.h"
 #include "tools/bscomp/Battleset.h"

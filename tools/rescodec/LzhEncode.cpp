@@ -1,11 +1,11 @@
 // LZHUF encoder: greedy longest matches found through hash chains over the ring's history, coded
-// with the adaptive Huffman model the decoder uses (state/Unlzh), so both update identically.
+// with the adaptive Huffman model the decoder uses (state/Lzhuf), so both update identically.
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "state/Unlzh.h"
+#include "state/Lzhuf.h"
 #include "tools/rescodec/ResWriter.h"
 
 namespace {

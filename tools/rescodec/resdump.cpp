@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "state/Resource.h"
+#include "state/ResourceFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "BscompFixture.h"
-#include "state/Resource.h"
+#include "state/ResourceFile.h"
 #include "state/TrigTables.h"
 
 using namespace bscomp_test;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "state/Resource.h"
+#include "state/ResourceFile.h"
 
 namespace bscomp_test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "state/Unlzh.h"
+#include "state/Lzhuf.h"
 #include "tools/rescodec/ResWriter.h"
 
 namespace {

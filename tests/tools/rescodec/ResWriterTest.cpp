@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "state/Memfs.h"
-#include "state/Resource.h"
+#include "state/Primitives.h"
+#include "state/ResourceFile.h"
 #include "tests/state/ResTestFile.h"
 
 namespace {

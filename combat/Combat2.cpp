@@ -1,4 +1,0 @@
-#include "combat/Combat2.h"
-
-// The weapon ranges are worked out when the mount model is built; until then nothing changes.
-void GetBestWeaponRanges(Group*) {}

@@ -1,0 +1,817 @@
+#include "combat/Detection.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "combat/Acoustic.h"
+#include "combat/AttackPlanning.h"
+#include "combat/SensorState.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/Movement.h"
+#include "sim/Seam.h"
+#include "sim/EventQueue.h"
+#include "sim/MapState.h"
+#include "sim/StaffMessages.h"
+#include "state/BattlesetDatabase.h"
+#include "state/UnitsFromDatabase.h"
+#include "state/Geometry.h"
+#include "state/Primitives.h"
+#include "state/Options.h"
+#include "state/Records.h"
+#include "state/BattlesetParameters.h"
+#include "state/DisplayNames.h"
+#include "state/Trig.h"
+#include "state/Measures.h"
+
+uint16_t Method = 0;
+uint16_t DataKnown = 0;
+uint16_t SearchRange = 0;
+uint16_t SearchBearing = 0;
+int32_t BaseLOS = 0;
+int16_t SonarTimer = 300;
+
+const int16_t VisTable[4] = {256, 154, 51, 13};
+const int16_t irTable[4] = {256, 128, 26, 0};
+const int16_t esmTable[4] = {282, 282, 282, 197};
+const int16_t RadarTable[4] = {256, 256, 256, 180};
+
+namespace {
+
+constexpr int32_t kSliversPerNmLat = 372827;  // per degree; 60 nm to the degree
+
+int32_t Draw(int32_t n) { return n > 0 ? std::abs(Random()) % n : 0; }
+
+// A draw modulo |n| with the sign of n, for spans wider than the generator's 15 bits.
+int32_t WideSignedDraw(int32_t n) {
+  if (n == 0) return 0;
+  const int64_t m = n < 0 ? -int64_t{n} : int64_t{n};
+  int64_t r = std::abs(Random());
+  if (m > 32768) r = (r << 15) | std::abs(Random());
+  r %= m;
+  return static_cast<int32_t>(n < 0 ? -r : r);
+}
+
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int WeatherOf(const Unit* u) { return u->Group ? Clamp(u->Group->Weather, 0, 3) : 0; }
+int SeaStateOf(const Unit* u) { return u->Group ? u->Group->SeaState : 0; }
+
+bool IsExact(const Unit* u) { return (u->Known & 7) == 7; }
+
+int32_t Degrees360(int32_t d) { return ((d % 360) + 360) % 360; }
+
+// Latitude difference in nm (one nm to the minute of arc).
+int32_t LatDiffNm(int32_t from, int32_t to) {
+  return static_cast<int32_t>((static_cast<int64_t>(to) - from) * 60 / kSliversPerNmLat);
+}
+
+bool WalkMustEnd() { return EventBreakFlag || StartOverAgain; }
+
+void ResetForSweep() {
+  const int32_t step = TimeFactor < 30 ? TimeFactor : 30;
+  SonarTimer = static_cast<int16_t>(SonarTimer - step);
+  if (SonarTimer < 1) SonarTimer = 300;
+
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    g->ClosestFix = 32767;
+    // An alert is held for its time and then may fall (one sweep every 30 seconds).
+    g->AlertTimer = static_cast<int16_t>(g->AlertTimer > 30 ? g->AlertTimer - 30 : 0);
+  }
+  for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+    u->Known &= 0xF0;
+    if (u->Methods & 16) u->Flags |= 2;
+    u->Seen = static_cast<uint16_t>(u->Seen << 1);
+    u->SeenNoCz = static_cast<uint16_t>(u->SeenNoCz << 1);
+    u->RngMin = u->RngMax = 0;
+    if (IsBaseType(u->Type)) {
+      u->Known |= 7;
+      continue;
+    }
+    u->Methods = 0;
+    if (SonarTimer < 300) {
+      u->PassiveLevelOld = u->PassiveLevel;
+    } else {
+      u->PassiveLevelOld = u->PassiveLevel = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void ClassifyContact(Unit* u) {
+  if (!(u->Methods & 0xA00)) return;
+  const int k = std::popcount(static_cast<unsigned>(u->Seen));
+  if (k > 0) {
+    const int r = Draw(100);
+    int t = 5 * k;
+    if (u->Methods & 0x500) t += 20;
+    if (u->Methods & 32) t += 20;
+    const int d = r - t;
+    if (d <= 0) u->Known |= 0x170;
+    else if (d <= 20) u->Known |= 0x130;
+    else if (d <= 40) u->Known |= 0x100;
+  }
+  const int k2 = std::popcount(static_cast<unsigned>(u->SeenNoCz & 0x3FF));
+  if (k2 >= 6 && Draw(100) <= 10 * k2) u->Known |= 0x800;
+}
+
+namespace {
+
+void FixExactly(Unit* u) {
+  u->EstLon = u->Lon;
+  u->EstLat = u->Lat;
+  u->Contact = 2;
+  if (!u->Region) return;
+  if (u->Group && u->Group->Side != FriendlySide) {
+    char id[32], text[96];
+    GetUnitId(u, id);
+    std::snprintf(text, sizeof text, "Sir, we now have an exact fix on unit %s!", id);
+    MessageLine(text, 0);
+    if (ActiveWindow == kUnitWindowActive && ActUnitPtr == u) new_mini_report(nullptr);
+  }
+  free_URegion(u->Region);
+  u->Region = nullptr;
+}
+
+// Step 5 of the sweep for one group; false when a dialog ended the sweep.
+bool SettleGroup(Group* g) {
+  for (Unit* u = g->Units; u; u = u->GroupNext) {
+    const bool base = IsBaseType(u->Type);
+    if (!base) {
+      u->Contact = 0;
+      if (u->Type == 'U') u->Flags &= static_cast<uint8_t>(~0x20);
+    }
+    ClassifyContact(u);
+    if (IsExact(u)) {
+      FixExactly(u);
+    } else if (!base && (u->Seen != 0 || u->Region)) {
+      u->Contact = 4;
+      CalculateUnitUncertainty(u);
+    }
+    if (u->Type == 'T' && u->Seen == 1) {
+      ProcessTorpCounterfire(u);
+      if (WalkMustEnd()) return false;
+      continue;
+    }
+    if (base) u->Known |= 0xF0;
+  }
+  if (!IsBaseType(g->Type)) {
+    CalculateGroupUncertainty(g);
+    if (WalkMustEnd()) return false;
+  }
+  SetGroupAlert(g);
+  return true;
+}
+
+int32_t SubTopSurfacedSpeed(const Unit* t) {
+  if (annex_kind(t->Class) != kSubAnnex) return 0;
+  const uint8_t* rec = annex_record(t->Class);
+  return rec ? rec[6] : 0;
+}
+
+// The midpoint of two positions.
+void Midpoint(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2, int32_t* lon, int32_t* lat) {
+  *lon = static_cast<int32_t>((static_cast<int64_t>(lon1) + lon2) / 2);
+  *lat = static_cast<int32_t>((static_cast<int64_t>(lat1) + lat2) / 2);
+}
+
+int32_t Distance(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
+  int32_t range = 0, bearing = 0;
+  FindRangeBearing(lat1, lon1, lat2, lon2, &range, &bearing);
+  return range;
+}
+
+void DropContact(Unit* u) {
+  free_URegion(u->Region);
+  u->Region = nullptr;
+  u->BrgLo = u->BrgHi = -1;
+  u->EstLon = u->EstLat = 0;
+  u->RngErr = u->RngMax = 0;
+  u->Seen = u->SeenNoCz = 0;
+  u->Contact = 0;
+  u->Flags &= static_cast<uint8_t>(~(2 | 64));
+  u->Known = 0;
+  if (ActUnitPtr == u) ActUnitPtr = nullptr;
+}
+
+void LoseContact(Group* g) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Sir, we have lost contact with enemy group %.2s", g->Id);
+  if (LostContact) {
+    MessageLine(text, 0);
+  } else {
+    Staff(FriendlySide, 4, 0, text, nullptr);
+    CleanUpAfterStaff();
+  }
+}
+
+}  // namespace
+
+// --- The sweep ----------------------------------------------------------------------------------
+
+int16_t Search() {
+  ResetForSweep();
+
+  // The window in colatitude: a latitude difference d (nm, truncated) exceeds MaxSearchRange
+  // exactly when the difference in slivers reaches this many.
+  auto windowOf = [] { return ((int64_t{MaxSearchRange} + 1) * kSliversPerNmLat + 59) / 60; };
+  int64_t window = windowOf();
+
+  // The fields the pair tests read, copied once in list order: none of them changes during the
+  // sweep, and the pair loop then walks one compact array instead of the records and their groups.
+  struct PairKey {
+    Unit* unit;
+    int32_t lat;
+    uint16_t signature;
+    uint16_t search;
+    uint8_t side;
+    uint8_t inGame;  // has a group and may be a target
+    uint8_t hasGroup;
+    uint8_t band;    // effective band
+    int64_t reach;   // 60 x (SearchLimit + 1) degrees of latitude in slivers: no test beyond
+  };
+  auto reachOf = [](const Unit* u) { return (int64_t{u->SearchLimit} + 1) * kSliversPerNmLat; };
+  static std::vector<PairKey> keys;
+  keys.clear();
+  for (Unit* u = Bhead.FirstUnit; u; u = u->Next)
+    keys.push_back({u, u->Lat, u->Signature, u->SearchFlags, u->Group ? u->Group->Side : uint8_t{0},
+                    static_cast<uint8_t>(u->Group && !(u->Flags & 0x80)),
+                    static_cast<uint8_t>(u->Group != nullptr), static_cast<uint8_t>(EffectiveBand(u->Band)),
+                    reachOf(u)});
+  // The line of sight of the last pair the sweep came to (kept as the sweep's BaseLOS); pairs
+  // too far apart for either search limit are passed over without their tests.
+  int losA = -1, losB = -1;
+  auto settleLos = [&] {
+    if (losA >= 0) BaseLOS = LosRange(losA, losB);
+    losA = -1;
+  };
+
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const PairKey& ka = keys[i];
+    Unit* a = ka.unit;
+    const int ab = ka.band;
+    for (size_t j = i + 1; ka.hasGroup && j < keys.size(); ++j) {
+      const PairKey& kb = keys[j];
+      if (!kb.inGame || ka.side == kb.side) continue;
+      const bool aSeesB = (ka.search & kb.signature) != 0;
+      const bool bSeesA = (kb.search & ka.signature) != 0 && ka.inGame;
+      if (!aSeesB && !bSeesA) continue;
+      Unit* b = kb.unit;
+      const int bb = kb.band;
+      if (ab > MaxSearchAltBand || bb > MaxSearchAltBand) {
+        if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
+        if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
+        keys[i].reach = reachOf(a);
+        keys[j].reach = reachOf(b);
+        window = windowOf();  // the limits may have grown
+      }
+      const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+      if (diff >= window) break;  // every later unit is farther
+      // Neither limit reaches: ClipOnUnitRange would refuse both directions.
+      if (diff * 60 >= (ka.reach > kb.reach ? ka.reach : kb.reach)) {
+        losA = ab;
+        losB = bb;
+        continue;
+      }
+      const int32_t d = LatDiffNm(ka.lat, kb.lat);
+      losA = -1;
+      BaseLOS = LosRange(ab, bb);
+
+      int32_t limit = 0, range = 0, bearing = 0;
+      bool measured = false;
+      if (aSeesB && ClipOnUnitRange(a, b, d, &limit)) {
+        FindRangeBearing(a->Lat, a->Lon, b->Lat, b->Lon, &range, &bearing);
+        measured = true;
+        if (DU_NM(range) <= limit) DetailSearch(a, b, range, bearing, bb);
+      }
+      if (bSeesA && ClipOnUnitRange(b, a, d, &limit)) {
+        if (measured) {
+          bearing = static_cast<int32_t>((static_cast<uint32_t>(bearing) + kSliver180) & 0x7FFFFFFu);
+        } else {
+          FindRangeBearing(b->Lat, b->Lon, a->Lat, a->Lon, &range, &bearing);
+        }
+        if (DU_NM(range) <= limit) DetailSearch(b, a, range, bearing, ab);
+      }
+    }
+    settleLos();
+    if ((a->Signature & 0xA00) && !IsExact(a) && !CheckSonobuoys(a)) CheckSosus(a);
+    EventTask();
+    if (EventBreakFlag) return 1;
+  }
+
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (!SettleGroup(g)) return 1;
+
+  if (NewContactList) NewContactScroll();
+  NewOpMapFlag = true;
+  NewTacMapFlag = true;
+  return 0;
+}
+
+bool ClipOnUnitRange(Unit* s, Unit* t, int32_t d, int32_t* limit) {
+  int32_t l = BaseLOS;
+  if (t->Signature & s->SearchFlags & 16) l += l / 8;
+  *limit = (l != 0 && s->SearchLimit >= l) ? l : s->SearchLimit;
+  return d <= *limit;
+}
+
+void DetailSearch(Unit* s, Unit* t, int32_t range, int32_t bearing, int tb) {
+  const int32_t nm = DU_NM(range);
+  SearchRange = static_cast<uint16_t>(nm < 0 ? 0 : nm > 65535 ? 65535 : nm);
+  SearchBearing = static_cast<uint16_t>(Degrees360(SliverDeg(bearing)));
+  Method = DataKnown = 0;
+  if (t->RngMax < SearchRange) t->RngMax = static_cast<int16_t>(SearchRange);
+
+  int32_t visual = 0, esm = 0;
+  int passive = 0, zoneMin = 0, zoneMax = 0;
+  const bool sonar = (s->SearchFlags & 0xF00) && s->Speed < 26 && t->Band < 11;
+  if (t->Type != 'T') {
+    if (!Visual(s, t, &visual)) {
+      if ((s->SearchFlags & 32) && (t->Signature & 16)) ESM(t, &esm, WeatherOf(s));
+      bool radar = false;
+      if ((s->Signature & 16) && tb >= 6 && t->Size != 0) radar = Radar(s, t, tb);
+      if (!radar) {
+        if ((s->SearchFlags & 4) && tb >= 6) IR(s, t, tb);
+        if (s->SearchFlags & t->Signature & 128) MAD(s, t, range);
+        if (sonar) Sonar(s, t, &passive, &zoneMin, &zoneMax);
+      }
+    }
+  } else if (sonar) {
+    Sonar(s, t, &passive, &zoneMin, &zoneMax);
+  }
+
+  // Identification of aircraft by eye.
+  if (DataKnown && (s->SearchFlags & 8) && t->Band >= 11 && (DataKnown & 0x78) != 0x78 && s->Group) {
+    const int32_t vis = s->Group->Visibility;
+    const int32_t reach = t->Size == 3 ? vis * 38 / 100 : t->Size == 2 ? vis * 16 / 100 : -1;
+    if (reach >= 0 && SearchRange <= reach && CourseBracket(s->Course, 30, SearchBearing)) {
+      DataKnown |= (DataKnown + 8) & 0x78;
+      if ((DataKnown & 0x70) == 0x70) DataKnown |= 0x100;
+    }
+  }
+
+  const bool mad = (Method & 128) != 0;
+  if (DataKnown) {
+    t->Known |= DataKnown;
+    t->Methods |= Method;
+    if (Method != 0x4000) t->SeenNoCz |= 1;
+    t->Seen |= 1;
+    if (!IsExact(t)) {
+      if ((t->Known & 3) && (DataKnown & 1)) {
+        if (t->BrgLo < 0) {
+          t->BrgLo = t->BrgHi = static_cast<int16_t>(SearchBearing);
+        } else {
+          const int side = Bracket(SearchBearing, t->BrgLo, t->BrgHi);
+          if (side < 0) t->BrgLo = static_cast<int16_t>(SearchBearing);
+          if (side > 0) t->BrgHi = static_cast<int16_t>(SearchBearing);
+          if ((t->BrgHi + 360 - t->BrgLo) % 360 > 6) t->Known |= 7;
+        }
+      }
+    } else {
+      t->BrgLo = t->BrgHi = static_cast<int16_t>(SearchBearing);
+      t->RngErr = 0;
+    }
+    if (IsExact(t)) {
+      if (s->Group && s->Group->ClosestFix > SearchRange)
+        s->Group->ClosestFix = static_cast<int16_t>(SearchRange);
+    } else {
+      int32_t e = zoneMax < esm ? zoneMax : esm;
+      if (e == 0 && passive != 0) e = passive;
+      if (e != 0) e = e < passive ? e : passive;
+      int32_t err = e - SearchRange;
+      if (err < 0) err = 0;
+      if (mad) err = 1;
+      if (t->RngErr == 0 || t->RngErr > err) t->RngErr = static_cast<int16_t>(err);
+    }
+    if (!t->Region && t->Seen == 1) AddNewContact(s, t);
+  }
+  if (!IsExact(t)) {
+    int32_t m = SearchRange - (zoneMin > visual ? zoneMin : visual);
+    if (mad && m >= 0) m = 1;
+    if (t->RngMin == 0 || t->RngMin > m) t->RngMin = static_cast<int16_t>(m);
+  }
+}
+
+// --- Sensor tests -------------------------------------------------------------------------------
+
+int16_t Visual(Unit* s, Unit* t, int32_t* v) {
+  *v = 0;
+  const int32_t d = (s->SearchFlags & 2) ? 3 : Day;
+  const int16_t light = static_cast<int16_t>(VisTable[WeatherOf(s)] * (s->Group ? s->Group->Visibility : 0));
+  const int32_t base = light / 3 * d / 100;
+  const int32_t range = SearchRange;
+  if (BaseLOS > 0) {
+    int32_t k = -1;
+    if (t->Band >= 14) {
+      k = 50;
+    } else if (t->Band >= 11) {
+      if (t->Size == 3) k = 6;
+      else if (t->Size == 2) k = 3;
+      else return 0;
+    } else if (t->Band >= 6) {
+      if (s->Band >= 11) k = Clamp(t->Speed, 10, 35);
+      else k = BaseLOS * 3 / 4;
+    } else if (range < 6) {
+      int32_t p = (30 - range * range - 5 * SeaStateOf(s)) * d / 3;
+      if (p < 1) p = range <= 3 ? 1 : 0;
+      if (Draw(100) < p) {
+        Method |= 1;
+        DataKnown |= 0x17;
+        return 0;
+      }
+    }
+    if (t->Band >= 6 && k >= 0) {
+      const int32_t seen = (base * k + 128) / 256;
+      if (seen >= range) {
+        *v = seen;
+        Method |= 1;
+        if (s->Signature & 16) Method |= 16;
+        DataKnown |= 0x1F7;
+        return 1;
+      }
+    }
+  }
+  // A snorkelling submarine sighted from the air in full daylight.
+  if (s->Band >= 11 && Day == 3 && t->Band == 5 && range <= (base * 5 + 128) / 256) {
+    const int sea = SeaStateOf(s);
+    const int32_t groupSpeed = t->Group ? t->Group->Speed : 0;
+    if ((s->Band < 13 && sea < 6) ||
+        (s->Band < 14 && sea < 4 && groupSpeed * 3 > SubTopSurfacedSpeed(t) * 2)) {
+      Method |= 1;
+      DataKnown |= 0x17;
+    }
+  }
+  return 0;
+}
+
+void ESM(Unit* t, int32_t* v, int weather) {
+  *v = (esmTable[Clamp(weather, 0, 3)] * BaseLOS + 128) / 256;
+  if (SearchRange > *v) return;
+  const int r = Draw(100);
+  if (r < t->AirRadarPct || r < t->SurfRadarPct) {
+    Method |= 32;
+    DataKnown |= 0x371;
+  }
+}
+
+bool Radar(Unit* s, Unit* t, int tb) {
+  int32_t reach = (RadarTable[WeatherOf(s)] * BaseLOS + 128) / 256;
+  const int scale = t->Group ? t->Group->RadarScale : 4;
+  if (scale < 4) reach = scale * reach / 4;
+  if (SearchRange > reach) return false;
+  const int r = Draw(100);
+  const bool painted = (t->Flags & 2) != 0;
+  const int n = Clamp(t->Size, 1, 3);
+  const int32_t sr = s->SurfRadarRange[n - 1];
+  int32_t ar = s->AirRadarRange[n - 1];
+  bool detected = false;
+  if (sr != 0 && tb < 13 && SearchRange <= sr && (painted || r < s->SurfRadarPct)) {
+    detected = true;
+  } else if (ar != 0) {
+    const bool ok = painted || r < s->AirRadarPct;
+    if (s->Band < 11) {
+      if (tb < 12) ar /= 20;
+      detected = ok && ar > SearchRange;
+    } else if (tb >= 11) {
+      const int diff = tb - s->Band;
+      if (!(s->AirRadarBits & 16) && diff != 0 && diff != 1) ar /= 2;
+      detected = ok && ar > SearchRange &&
+                 ((s->AirRadarBits & 8) || CourseBracket(s->Course, 60, SearchBearing));
+    }
+  }
+  if (!detected) return false;
+  Method |= 16;
+  DataKnown |= 7;
+  if ((s->AirRadarBits & 64) && !(s->AirRadarBits & 32)) DataKnown |= 8;
+  DataKnown |= tb < 6 ? 16 : 48;
+  return true;
+}
+
+void IR(Unit* s, Unit* t, int tb) {
+  const uint8_t kinds = s->IrKinds;
+  bool qualifies = false;
+  if (kinds & 2) {
+    qualifies = tb < 11;
+  } else if (kinds & 4) {
+    qualifies = tb >= 6 && tb <= 12;
+  } else if (kinds & 1) {
+    const int sb = EffectiveBand(s->Band);
+    const int t2 = tb == 11 ? 12 : tb, s2 = sb == 11 ? 12 : sb;
+    qualifies = tb >= 11 && std::abs(t2 - s2) <= 1 && CourseBracket(s->Course, 30, SearchBearing);
+  }
+  if (!qualifies) return;
+  const int32_t reach = (irTable[WeatherOf(s)] * BaseLOS * 3 + 128) / 1024;
+  const int32_t k = ((kinds & 2) && (DataKnown & 1)) ? 35 : 20;
+  int32_t limit = t->Size * k / 3;
+  if (limit > reach) limit = reach;
+  if (SearchRange > limit) return;
+  Method |= 4;
+  DataKnown |= 0x11;
+  if (t->Type == 'S' || t->Type == 'C') DataKnown |= 0x30;
+}
+
+void MAD(Unit* s, Unit* t, int32_t range) {
+  int32_t radius = 0;
+  if (t->Band == 3) radius = 3105;
+  else if (t->Band == 4 || t->Band == 5) radius = 6211;
+  else return;
+  bool detected = range <= radius;
+  if (!detected && range <= s->SpeedDU / 120) {
+    int32_t angle = std::abs(Degrees360(s->Course) - Degrees360(SearchBearing));
+    if (angle > 180) angle = 360 - angle;
+    if (angle < 90) {
+      const int64_t miss = static_cast<int64_t>(range) * isin(DegSliver(static_cast<int16_t>(angle))) / 32768;
+      detected = miss <= radius;
+    }
+  }
+  if (!detected) return;
+  Method |= 128;
+  DataKnown |= 0x12;
+}
+
+bool IsInSpecialRegion(int32_t lat, int32_t lon, const SpecialRegion* r) {
+  return lat >= r->LatMin && lat <= r->LatMax && lon >= r->LonMin && lon <= r->LonMax;
+}
+
+bool CheckSensorRegion(Unit* t, SpecialRegion* region, uint16_t kind) {
+  if (!t->Group || t->Group->Side == region->Side || !IsInSpecialRegion(t->Lat, t->Lon, region))
+    return false;
+  const int32_t spread = region->Range / 4;
+  const int32_t j = Draw(spread);
+  bool detected;
+  int32_t estimate;
+  if (kind == 0x1000) {
+    detected = SonoBuoy(t, region);
+    estimate = region->Range + j;
+  } else {
+    const int32_t r = Draw(25000);
+    detected = r >= 10000 && r < 10000 + (region->Sensitivity - 3) / 4;
+    estimate = region->Range + Draw(21) - 10;
+  }
+  if (!detected) return false;
+  Method = kind;
+  t->Methods |= kind;
+  t->Seen |= 1;
+  if (kind == 0x1000 && (t->Flags & 0x40)) {
+    DataKnown = 0x77;
+  } else {
+    DataKnown = 0x72;
+    estimate /= 2;
+    if (t->RngMin == 0 || t->RngMin > estimate) t->RngMin = static_cast<int16_t>(estimate);
+    if (t->RngErr == 0 || t->RngErr > t->RngMin) t->RngErr = t->RngMin;
+  }
+  t->Known |= DataKnown;
+  t->Flags |= 64;
+  SearchRange = SearchBearing = 0;
+  if (t->RngMax == 0) t->RngMax = static_cast<int16_t>(estimate + estimate / 4);
+  if (!t->Region && t->Seen == 1) AddNewContact(nullptr, t);
+  return true;
+}
+
+bool CheckSonobuoys(Unit* t) {
+  int count = 0;
+  for (SpecialRegion** link = &SonobuoyRegionHead; *link;) {
+    SpecialRegion* field = *link;
+    ++count;
+    if (field->Expiry < GameTime || count > 768) {
+      *link = field->Next;
+      DisposPtr(field);
+      continue;
+    }
+    if (CheckSensorRegion(t, field, 0x1000)) return true;
+    link = &field->Next;
+  }
+  return false;
+}
+
+bool CheckSosus(Unit* t) {
+  for (SpecialRegion& line : SOSUS)
+    if (CheckSensorRegion(t, &line, 0x2000)) return true;
+  return false;
+}
+
+bool CourseBracket(int32_t heading, int32_t width, int32_t bearing) {
+  int32_t diff = Degrees360(bearing - heading);
+  if (diff > 180) diff = 360 - diff;
+  return diff <= width;
+}
+
+int Bracket(int32_t b, int32_t lo, int32_t hi) {
+  const bool inside = hi >= lo ? (b > lo && b < hi) : (b >= lo || b <= hi);
+  if (inside) return 0;
+  const int32_t fromHi = Degrees360(b - hi);
+  const int32_t toLo = Degrees360(lo - b);
+  return fromHi >= toLo ? -1 : 1;
+}
+
+void SetGroupAlert(Group* g) {
+  const int32_t cf = g->ClosestFix;
+  if (cf < 500 && g->Alert != 2) {
+    g->Alert = 2;
+    g->AlertTimer = 600;
+  } else if (cf >= 750 || g->Alert == 1 || (g->Alert != 0 && g->AlertTimer != 0)) {
+    if (g->AlertTimer == 0) {
+      if (g->Alert != 2) {
+        g->Alert = 0;
+      } else {
+        g->Alert = 1;
+        g->AlertTimer = 600;
+      }
+    }
+  } else {
+    g->Alert = 1;
+    g->AlertTimer = 600;
+  }
+}
+
+void AddNewContact(Unit* detector, Unit* target) {
+  if (StaffFunctions[0] || !target || !target->Group || target->Group->Side == FriendlySide) return;
+  NewContact* c = alloc_NewContact();
+  c->Target = target;
+  c->Detector = detector;
+  c->Range = SearchRange;
+  c->Bearing = SearchBearing;
+  c->Method = Method;
+  c->Known = DataKnown;
+  c->Next = NewContactList;
+  NewContactList = c;
+}
+
+// --- Contact estimates -----------------------------------------------------------------------------
+
+int32_t AverageBearing(int32_t a, int32_t b) {
+  if (b < a) b += 360;
+  int32_t m = (a + b) / 2;
+  if (m > 360) m -= 360;
+  return m;
+}
+
+void CalculateUnitUncertainty(Unit* u) {
+  const int32_t brg = u->BrgLo > 0 ? DegSliver(static_cast<int16_t>(AverageBearing(u->BrgLo, u->BrgHi)))
+                                   : DegSliver(180);
+  const int32_t rmax = NM_DU(u->RngMax);
+  const int q = u->Known & 3;
+  int32_t drift[4] = {0, 0, 0, 0};
+  bool alone = false;     // made from this sweep's measurements alone
+  bool keepEst = false;   // the estimated position stays as it was
+  URegion* r = u->Region;
+  if (r) {
+    drift[0] = Distance(u->EstLon, u->EstLat, r->Lon[0], r->Lat[0]);
+    drift[2] = Distance(u->EstLon, u->EstLat, r->Lon[2], r->Lat[2]);
+    int32_t cLon, cLat;
+    Midpoint(r->Lon[0], r->Lat[0], r->Lon[2], r->Lat[2], &cLon, &cLat);
+    drift[1] = Distance(cLon, cLat, r->Lon[1], r->Lat[1]);
+    drift[3] = Distance(cLon, cLat, r->Lon[3], r->Lat[3]);
+  } else if (!(u->Seen & 2)) {
+    if (q == 0) {
+      u->Contact = 0;
+      return;
+    }
+    r = u->Region = alloc_URegion();
+    alone = true;
+  } else {
+    r = u->Region = alloc_URegion();
+    keepEst = true;
+  }
+
+  if (!alone) {
+    const int32_t g = NM_DU(u->MaxSpeed) / 128;
+    bool beyond = false;
+    for (int32_t& d : drift) {
+      d += g;
+      if (d > rmax / 2) beyond = true;
+    }
+    if (!keepEst && u->Seen == 0 && beyond) {
+      DropContact(u);
+      return;
+    }
+  }
+
+  int32_t m[4] = {NM_DU(u->RngMin), 0, 0, 0};
+  if (q != 0) {
+    m[2] = NM_DU(u->RngErr);
+    int32_t w = 0;
+    if (u->Known & 1) w = static_cast<int32_t>(static_cast<int64_t>(rmax) * 1428 / 32768);
+    if ((u->Known & 4) && (w == 0 || w > m[2])) w = m[2];
+    m[1] = m[3] = w;
+    if (!keepEst) {
+      const int64_t east = static_cast<int64_t>(w) * isin(brg) / 32768 / 2;
+      const int64_t south = -static_cast<int64_t>(w) * icos(brg) / 32768 / 2;
+      u->EstLon = static_cast<int32_t>(static_cast<uint32_t>(u->Lon) +
+                                       static_cast<uint32_t>(WideSignedDraw(static_cast<int32_t>(east))));
+      u->EstLat = static_cast<int32_t>(static_cast<uint32_t>(u->Lat) +
+                                       static_cast<uint32_t>(WideSignedDraw(static_cast<int32_t>(south))));
+    }
+  }
+
+  int32_t d[4];
+  for (int i = 0; i < 4; ++i) d[i] = alone || (m[i] != 0 && m[i] <= drift[i]) ? m[i] : drift[i];
+
+  r->Lon[0] = r->Lon[2] = u->EstLon;
+  r->Lat[0] = r->Lat[2] = u->EstLat;
+  NewPos(&r->Lon[2], &r->Lat[2], brg, d[2]);
+  NewPos(&r->Lon[0], &r->Lat[0], brg + kSliver180, d[0]);
+  int32_t cLon, cLat;
+  Midpoint(r->Lon[0], r->Lat[0], r->Lon[2], r->Lat[2], &cLon, &cLat);
+  r->Lon[1] = r->Lon[3] = cLon;
+  r->Lat[1] = r->Lat[3] = cLat;
+  NewPos(&r->Lon[1], &r->Lat[1], brg - kSliver90, d[1]);
+  NewPos(&r->Lon[3], &r->Lat[3], brg + kSliver90, d[3]);
+}
+
+void CalculateGroupUncertainty(Group* g) {
+  if (!g) return;
+  const bool heldBefore = g->Known != 0 || g->Region != nullptr;
+  int64_t sumLon = 0, sumLat = 0;
+  int32_t n = 0;
+  URegion box;
+  bool haveBox = false;
+  for (const Unit* u = g->Units; u; u = u->GroupNext) {
+    if (IsExact(u)) {
+      sumLon += u->Lon;
+      sumLat += u->Lat;
+      ++n;
+      continue;
+    }
+    if (n != 0 || !u->Region) continue;
+    const URegion& r = *u->Region;
+    if (!haveBox) {
+      int k = 0;
+      for (int i = 1; i < 4; ++i)
+        if (r.Lat[i] < r.Lat[k]) k = i;
+      for (int i = 0; i < 4; ++i) {
+        box.Lon[i] = r.Lon[(i + k) % 4];
+        box.Lat[i] = r.Lat[(i + k) % 4];
+      }
+      haveBox = true;
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) {
+      int slot = -1;
+      if (r.Lat[i] < box.Lat[0]) slot = 0;
+      else if (r.Lat[i] > box.Lat[2]) slot = 2;
+      else if (r.Lon[i] > box.Lon[1]) slot = 1;
+      else if (r.Lon[i] < box.Lon[3]) slot = 3;
+      if (slot >= 0) {
+        box.Lon[slot] = r.Lon[i];
+        box.Lat[slot] = r.Lat[i];
+      }
+    }
+  }
+
+  if (n > 0) {
+    g->EstLon = static_cast<int32_t>(sumLon / n);
+    g->EstLat = static_cast<int32_t>(sumLat / n);
+    g->Known = 2;
+  }
+  if (n == 0 && haveBox) {
+    if (!g->Region) g->Region = alloc_URegion();
+    *g->Region = box;
+    g->Known = 4;
+  } else {
+    free_URegion(g->Region);
+    g->Region = nullptr;
+    if (g == ActGroupPtr && ActiveWindow == kGroupWindowActive && n > 0) new_mini_report(nullptr);
+    if (n == 0) {
+      // Told once: only when the group was held when the sweep came to it.
+      if (heldBefore && g->Side == EnemySide && g->ShownType != 'R') LoseContact(g);
+      g->Known = 0;
+    }
+  }
+  if (g->Known != 0 && g->Side != FriendlySide) g->ShownType = get_group_type(g, 1);
+}
+
+void ProcessTorpCounterfire(Unit* torpedo) {
+  if (!torpedo || !torpedo->Missile) return;
+  Unit* launcher = torpedo->Missile->Launcher;
+  Unit* target = torpedo->Missile->Target;
+  if (!IsValidPtr(launcher) || !IsValidPtr(target) || !launcher->Group || !target->Group) return;
+  if (launcher->Contact != 0) return;
+  if (launcher->Type != 'S' && launcher->Type != 'C' && launcher->Type != 'U') return;
+
+  const uint8_t held = launcher->Contact;
+  launcher->Contact = 2;
+  uint8_t* plan = AttackDoctrine(target->Group, launcher->Group, 3);
+  launcher->Contact = held;
+  if (!plan) return;
+
+  bool yes = true;
+  if (!torpedo->Group || torpedo->Group->Side != FriendlySide) {
+    int32_t reciprocal = torpedo->Course + 180;
+    if (reciprocal > 359) reciprocal -= 360;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Sir, we have an incoming enemy torpedo bearing %d degrees, should we counter-fire a "
+                  "torpedo down that bearing?",
+                  static_cast<int>(reciprocal));
+    yes = Staff(FriendlySide, 0x602, 0, text, torpedo) != 0;
+    CleanUpAfterStaff();
+  }
+  if (yes && IsValidPtr(target) && IsValidPtr(target->Group))
+    PostSeavaneEvent(target->Group, static_cast<int8_t>(kWholeGroup), kEvAttack, plan, kEventNow, 0);
+  else
+    DisposPtr(plan);
+}

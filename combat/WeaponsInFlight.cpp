@@ -1,0 +1,4 @@
+#include "combat/WeaponsInFlight.h"
+
+void eff102() {}
+void eff100() {}

@@ -1,0 +1,46 @@
+#include "dialogs/PathEditorMap.h"
+
+#include "sim/PathEditorState.h"
+#include "state/Geometry.h"
+
+uint8_t NewLegFlag;
+uint8_t ready_to_insert;
+
+void DoRubberBand(HDC dc, const POINT* prev, const POINT* next, const POINT* to, const POINT* erase) {
+  int old = SetROP2(dc, R2_NOT);
+  auto band = [&](const POINT* p) {
+    if (!p) return;
+    if (prev) {
+      MoveToEx(dc, prev->x, prev->y, nullptr);
+      LineTo(dc, p->x, p->y);
+    }
+    if (next) {
+      MoveToEx(dc, next->x, next->y, nullptr);
+      LineTo(dc, p->x, p->y);
+    }
+  };
+  if (erase) band(erase);
+  if (to) band(to);
+  if (!to && !erase && prev && next) {
+    MoveToEx(dc, prev->x, prev->y, nullptr);
+    LineTo(dc, next->x, next->y);
+  }
+  SetROP2(dc, old);
+}
+
+// The path editor's own list keeping comes with the editor; until then a point is linked
+// after prev with its map position.
+PathEditRec* AddPathEditRec(PathEditRec* prev, int32_t lat, int32_t lon) {
+  PathEditRec* p = new PathEditRec;
+  p->Lat = lat;
+  p->Lon = lon;
+  LatToMap(lon, lat, &p->MapX, &p->MapY);
+  p->onScreen = 1;
+  p->prev = prev;
+  if (prev) {
+    p->next = prev->next;
+    if (prev->next) prev->next->prev = p;
+    prev->next = p;
+  }
+  return p;
+}

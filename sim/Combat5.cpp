@@ -1,4 +1,0 @@
-#include "sim/Combat5.h"
-
-// Not handled yet: the event is freed when due.
-int16_t ProcessAirRefuelEvent(SeavaneEvent*) { return 0; }

@@ -1,0 +1,314 @@
+#include "sim/EventQueue.h"
+
+#include "combat/DamageControl.h"
+#include "combat/SensorState.h"
+#include "sim/AirRefuelling.h"
+#include "sim/SimulationUpdate.h"
+#include "sim/PathFollowing.h"
+#include "sim/Weather.h"
+#include "sim/EventHandlers.h"
+#include "sim/PathEditorState.h"
+#include "sim/AirOperations.h"
+#include "sim/Seam.h"
+#include "sim/SplitJoin.h"
+#include "sim/Victory.h"
+#include "state/Primitives.h"
+
+int16_t eventNum = -1;
+uint8_t inSetUp = 0;
+
+// --- Payloads -----------------------------------------------------------------------------------
+
+EventData SeavaneEventData(const SeavaneEvent* event) {
+  if (!event || !event->Data) return {};
+  return {event->Data, GetPtrSize(event->Data)};
+}
+
+namespace {
+
+bool inside(EventData d, uint32_t off, uint32_t size) {
+  return d.data && off <= d.len && size <= d.len - off;
+}
+
+uint32_t read_le(const uint8_t* p, int size) {
+  uint32_t v = 0;
+  for (int i = 0; i < size; ++i) v |= uint32_t(p[i]) << (8 * i);
+  return v;
+}
+
+// Reads a little-endian field of T's size at off, when it lies inside the block.
+template <typename T>
+bool read_field(EventData d, uint32_t off, T* out) {
+  if (!inside(d, off, sizeof(T))) return false;
+  *out = T(read_le(d.data + off, int(sizeof(T))));
+  return true;
+}
+
+bool write_le(EventData d, uint32_t off, uint32_t value, int size) {
+  if (!inside(d, off, uint32_t(size))) return false;
+  for (int i = 0; i < size; ++i) d.data[off + i] = uint8_t(value >> (8 * i));
+  return true;
+}
+
+}  // namespace
+
+bool data_u8(EventData d, uint32_t off, uint8_t* out) { return read_field(d, off, out); }
+bool data_i8(EventData d, uint32_t off, int8_t* out) { return read_field(d, off, out); }
+bool data_u16(EventData d, uint32_t off, uint16_t* out) { return read_field(d, off, out); }
+bool data_i16(EventData d, uint32_t off, int16_t* out) { return read_field(d, off, out); }
+bool data_u32(EventData d, uint32_t off, uint32_t* out) { return read_field(d, off, out); }
+bool data_i32(EventData d, uint32_t off, int32_t* out) { return read_field(d, off, out); }
+bool put_u8(EventData d, uint32_t off, uint8_t value) { return write_le(d, off, value, 1); }
+bool put_u16(EventData d, uint32_t off, uint16_t value) { return write_le(d, off, value, 2); }
+bool put_u32(EventData d, uint32_t off, uint32_t value) { return write_le(d, off, value, 4); }
+
+uint32_t data_entries(EventData d, uint32_t first, uint32_t entrySize, uint32_t count) {
+  if (!d.data || first > d.len || entrySize == 0) return 0;
+  uint32_t fit = (d.len - first) / entrySize;
+  return count < fit ? count : fit;
+}
+
+// --- Queue --------------------------------------------------------------------------------------
+
+namespace {
+
+// Frees an event that is on no list, with its payload.
+void dispose_event(SeavaneEvent* event) {
+  DisposPtr(event->Data);
+  event->Data = nullptr;
+  event->DataLen = 0;
+  DisposPtr(event);
+}
+
+// Unlinks the event from the queue wherever it stands; false when it is not queued.
+bool unlink_queued(SeavaneEvent* event) {
+  for (SeavaneEvent** link = &SeavaneEventHead; *link; link = &(*link)->Next) {
+    if (*link == event) {
+      *link = event->Next;
+      event->Next = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void QueSeavaneEvent(SeavaneEvent* event) {
+  if (!event) return;
+  uint8_t mode = event->Flags & kEventModeMask;
+  int32_t t = event->Time;
+  if (mode == kEventNow) t = GameTime;
+  else if (mode == kEventCountdown) t = int32_t(uint32_t(event->Time) + uint32_t(GameTime));
+  event->Time = t;
+  event->Flags = uint8_t((event->Flags & kEventTypeMask) | kEventAbsolute);
+  event->Next = nullptr;
+
+  SeavaneEvent** link = &SeavaneEventHead;
+  for (SeavaneEvent* cur = SeavaneEventHead; cur; cur = cur->Next) {
+    if (cur->Time > t) break;
+    if (cur->Time == t) {
+      if (cur == SeavaneEventHead) link = &cur->Next;  // the head keeps its place
+      break;
+    }
+    link = &cur->Next;
+  }
+  event->Next = *link;
+  *link = event;
+}
+
+SeavaneEvent* PostSeavaneEvent(Group* group, int8_t unit, uint8_t type, uint8_t* data,
+                               uint8_t mode, uint32_t time) {
+  SeavaneEvent* event = alloc_SeavaneEvent(nullptr);
+  if (!event) {
+    DisposPtr(data);
+    return nullptr;
+  }
+  event->Group = group;
+  event->Unit = uint8_t(unit);
+  set_SeavaneEvent_data(event, data);
+  event->Time = int32_t(time);
+  event->Flags = uint8_t((mode & kEventModeMask) | (type & kEventTypeMask));
+  event->Next = nullptr;
+  if (!InPathEditor) {
+    QueSeavaneEvent(event);
+  } else if (CurrentLegPtr) {
+    ++CurrentLegPtr->count;
+    SeavaneEvent** link = &CurrentLegPtr->events;
+    while (*link) link = &(*link)->Next;
+    *link = event;
+  } else {
+    dispose_event(event);  // no point to take the order: it would be lost
+    return nullptr;
+  }
+  return event;
+}
+
+bool RemoveSeavaneEvent(SeavaneEvent* event) {
+  if (!event || !unlink_queued(event)) return false;
+  if (event == RunningSeavaneEvent)
+    RunningSeavaneEventRemoved = true;  // its handler still holds it and its payload
+  else
+    dispose_event(event);
+  return true;
+}
+
+// --- Dispatcher ---------------------------------------------------------------------------------
+
+namespace {
+SeavaneEventHandler handler_override[64] = {};  // replacements of built-in handlers, by type
+}  // namespace
+
+bool SeavaneEventUsesResult(uint8_t type) {
+  switch (type) {
+    case kEvAttack: case kEvFormationEdit: case kEvSinkingShip: case kEvBreakdown:
+    case kEvWeather: case kEvSnorkel: case kEvAI: case kEvIntermittent: case kEvAirAttack:
+    case kEvAirPatrol: case kEvIntercept: case kEvRepeatAir: case kEvOrderAttack:
+    case kEvLaunchLand: case kEvMissileAvoid: case kEvAirRefuel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SeavaneEventHandler SetSeavaneEventHandler(uint8_t type, SeavaneEventHandler handler) {
+  SeavaneEventHandler old = handler_override[type & kEventTypeMask];
+  handler_override[type & kEventTypeMask] = handler;
+  return old;
+}
+
+namespace {
+
+// Runs the built-in handler of the event's type; handlers without a result give 0, and types
+// without a handler do nothing.
+int16_t dispatch(SeavaneEvent* e) {
+  EventData d = SeavaneEventData(e);
+  uint8_t type = SeavaneEventType(e);
+  if (handler_override[type]) return handler_override[type](e, d);
+  switch (type) {
+    case kEvAttack: return ProcessAttackEvent(e, d);
+    case kEvAltSpeed: ProcessAltSpeedEvent(e, d); break;
+    case kEvReadyAir: ProcessReadyAirEvent(e, d); break;
+    case kEvLaunchAir: ProcessLaunchAirEvent(e, d); break;
+    case kEvSplitGroup: ProcessSplitGroupEvent(e, d); break;
+    case kEvJoinGroups: ProcessJoinGroupEvent(e, d); break;
+    case kEvSensorSet: ProcessSensorSetEvent(e, d); break;
+    case kEvFormationEdit: return ProcessFormationEditEvent(e, d);
+    case kEvReload: ProcessReloadEvent(e); break;
+    case kEvSinkingShip: return ProcessSinkingShipEvent(e);
+    case kEvBreakdown: return ProcessBreakdownEvent(e);
+    case 12: case 13: case 16: case 22: break;  // empty cases
+    case kEvStaffNote: ProcessStaffNoteEvent(e, d); break;
+    case kEvNukeFree: ProcessNukeFreeEvent(d); break;
+    case kEvWeather: return ProcessWeatherEvent(e);
+    case kEvSnorkel: return ProcessSnorkelEvent(e, d);
+    case kEvLandAir: ProcessLandAirEvent(e, d); break;
+    case kEvAI: return ProcessAIEvent(e, d);
+    case kEvIntermittent: return ProcessIntermittentEvent(e, d);
+    case kEvAirAttack: return ProcessAirAttackEvent(e, d);
+    case kEvUnbendTails: ProcessUnbendTailsEvent(e); break;
+    case kEvAirPatrol: return ProcessAirPatrolEvent(e);
+    case kEvIntercept: return ProcessInterceptEvent(e);
+    case kEvRepeatAir: return ProcessRepeatAirEvent(e);
+    case kEvOrderAttack: return ProcessOrderAttackEvent(e);
+    case kEvLaunchLand: return ProcessLaunchLandEvent(e);
+    case kEvMissileAvoid: return ProcessMissileAvoidEvent(e);
+    case kEvAirRefuel: return ProcessAirRefuelEvent(e);
+    default: break;  // no handler: freed when due
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ProcessEvents() {
+  bool sinking_requeued = false;
+  for (;;) {
+    SeavaneEvent* event = SeavaneEventHead;
+    if (!event) break;
+    CheckPulsingSensors();
+    if (event->Time > GameTime) break;  // the queue is ordered: nothing later is due either
+
+    uint8_t type = SeavaneEventType(event);
+    SeavaneEvent* outer = RunningSeavaneEvent;
+    bool outer_removed = RunningSeavaneEventRemoved;
+    RunningSeavaneEvent = event;
+    RunningSeavaneEventRemoved = false;
+    eventNum = type;
+    int16_t result = dispatch(event);
+    eventNum = -1;
+    bool removed = RunningSeavaneEventRemoved;
+    bool gone = !IsValidPtr(event);  // freed with the whole game by a command in a dialog
+    RunningSeavaneEvent = outer;
+    RunningSeavaneEventRemoved = outer_removed;
+    if (!outer) DisposDeferredEventPayloads();
+
+    if (gone) {
+      if (EventBreakFlag || !SeamFrameWindowExists()) break;
+      continue;
+    }
+    // The handler may have queued events around it, before it even: unlink it wherever it is.
+    if (!removed) unlink_queued(event);
+    bool mini_report = type == kEvAltSpeed && event->Group && event->Group == ActGroupPtr;
+    if (SeavaneEventUsesResult(type) && result != 0 && !removed) {
+      QueSeavaneEvent(event);
+      if (type == kEvSinkingShip) sinking_requeued = true;
+    } else {
+      dispose_event(event);
+    }
+    if (mini_report) SeamInvalidateMiniReport();
+
+    if (!inSetUp) EventTask();
+    if (EventBreakFlag || !SeamFrameWindowExists()) break;
+  }
+  if (sinking_requeued && !EventBreakFlag) CheckVictory();
+}
+
+// --- Queries ------------------------------------------------------------------------------------
+
+SeavaneEvent* FindOrder(Group* group, SeavaneEvent* skip, uint8_t type) {
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if (e->Group == group && SeavaneEventType(e) == type && e != skip) return e;
+  return nullptr;
+}
+
+uint8_t* HaveOrders(Group* group, SeavaneEvent* skip, uint8_t type) {
+  SeavaneEvent* e = FindOrder(group, skip, type);
+  return e ? e->Data : nullptr;
+}
+
+bool HavePathOrders(Group* group, uint8_t type) {
+  if (!group) return false;
+  for (PathRec* p = group->Path; p; p = p->Next)
+    for (SeavaneEvent* e = p->Events; e; e = e->Next)
+      if (SeavaneEventType(e) == type) return true;
+  return false;
+}
+
+int16_t Is_Refuel_Event_Already_Set(Group* group) {
+  return FindOrder(group, nullptr, kEvAirRefuel) ? 1 : 0;
+}
+
+void ClearIntermittentEvents(Group* group, Unit* unit, int16_t airRadar, int16_t surfRadar,
+                             int16_t sonar, int16_t rings) {
+  SeavaneEvent* e = SeavaneEventHead;
+  while (e) {
+    SeavaneEvent* next = e->Next;
+    EventData d = SeavaneEventData(e);
+    uint8_t scope = 0, air = 0, surf = 0, son = 0;
+    bool readable = data_u8(d, 0, &scope) && data_u8(d, 1, &air) && data_u8(d, 2, &surf) &&
+                    data_u8(d, 3, &son);  // a short payload is left alone
+    bool mine = e->Group == group && SeavaneEventType(e) == kEvIntermittent && readable &&
+                (unit ? e->Unit == unit->Number : scope == 0);
+    if (mine && ((airRadar && (air & rings)) || (surfRadar && (surf & rings)) ||
+                 (sonar && (son & rings))))
+      RemoveSeavaneEvent(e);
+    e = next;
+  }
+}
+
+SeavaneEvent* FindSeavaneEventBySerial(uint32_t serial) {
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if (e->Serial == serial) return e;
+  return nullptr;
+}

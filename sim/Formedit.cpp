@@ -1,5 +1,0 @@
-#include "sim/Formedit.h"
-
-// The air patrol events come with the air operations; until then no formation group starts
-// with aircraft on patrol.
-void CreateInitialAirPatrols() {}
