@@ -73,3 +73,16 @@ void RedrawEntireScreen();
 // The intercept dialog over the candidates of InitIntercept (targetOnly: only those against
 // TarGroupPtr); 1 when the player sent aircraft, else 0. x is not read.
 int16_t HandleIntercept(int16_t x, uint8_t targetOnly);
+
+// --- Attack orders ---------------------------------------------------------------------------------
+struct Group;
+// The message box: title or null, first button label, second label or null, an unused value,
+// the text. One button: always 1; two: 1 for the first, 0 for the second.
+int16_t HandleMessageDialog(const char* title, const char* first, const char* second, int reserved,
+                            const char* text);
+// The Weapons Allocation dialog over a planned attack list (from NewPtr, or null; the dialog
+// takes it and frees it) in an allocation mode (an attack kind); what is executed is posted as
+// an attack event of the attacking group.
+void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t mode);
+// The target type letter the attacker is to attack in the target group, or -1 when cancelled.
+int16_t GetTargetType(Group* attacker, Group* target);

@@ -1,6 +1,9 @@
 #include "tests/fakes/FakeSeam.h"
 
 #include "sim/Seam.h"
+#include "sim/EventQueue.h"
+#include "state/Primitives.h"
+#include "state/Records.h"
 #include "state/ResourceFile.h"
 
 #include <cstdio>
@@ -14,6 +17,9 @@ void reset() {
   calls.clear();
   frame_exists = true;
   staff_answer = 0;
+  allocation_plan.clear();
+  allocation_executes = false;
+  target_type_answer = 0;
 }
 }  // namespace fake_seam
 
@@ -76,4 +82,36 @@ int16_t intercept_answer = 0;
 FAKE_SEAM_WEAK int16_t HandleIntercept(int16_t, uint8_t targetOnly) {
   fake_seam::calls.push_back("HandleIntercept " + std::to_string(targetOnly));
   return fake_seam::intercept_answer;
+}
+
+// Attack orders: the message box and the two order dialogs.
+namespace fake_seam {
+int16_t message_answer = 1;
+std::vector<uint8_t> allocation_plan;
+bool allocation_executes = false;
+int16_t target_type_answer = 0;
+}
+FAKE_SEAM_WEAK int16_t HandleMessageDialog(const char* title, const char* first, const char* second, int,
+                                           const char* text) {
+  fake_seam::calls.push_back(std::string("MessageBox ") + (title ? title : "") + " [" + (first ? first : "") +
+                             (second ? std::string("|") + second : std::string()) + "]: " + (text ? text : ""));
+  return fake_seam::message_answer;
+}
+namespace {
+std::string GroupName(const Group* g) { return g ? std::string(g->Id) : std::string("none"); }
+}  // namespace
+FAKE_SEAM_WEAK void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t mode) {
+  const uint32_t size = plan ? GetPtrSize(plan) : 0;
+  fake_seam::allocation_plan.assign(plan, plan + size);
+  fake_seam::calls.push_back("WeaponAllocation " + GroupName(attacker) + " " + GroupName(target) + " " +
+                             std::to_string(plan ? int(plan[0]) : -1) + " " + std::to_string(mode));
+  if (plan && fake_seam::allocation_executes && attacker)
+    PostSeavaneEvent(attacker, static_cast<int8_t>(kWholeGroup), kEvAttack, plan, kEventCountdown, 0);
+  else
+    DisposPtr(plan);
+}
+FAKE_SEAM_WEAK int16_t GetTargetType(Group* attacker, Group* target) {
+  fake_seam::calls.push_back("GetTargetType " + GroupName(attacker) + " " + GroupName(target));
+  if (fake_seam::target_type_answer) return fake_seam::target_type_answer;
+  return target ? target->Type : -1;
 }

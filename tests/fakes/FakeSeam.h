@@ -1,6 +1,7 @@
 // Recording fake of the shell for core tests: every seam call is logged as one line of text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,4 +17,13 @@ extern int16_t staff_answer;
 extern std::string battleset_path;
 // Answer of HandleIntercept (not reset): 1 when the player would send aircraft.
 extern int16_t intercept_answer;
+// Answer of HandleMessageDialog (not reset; 1 = the first button).
+extern int16_t message_answer;
+// Weapons Allocation: the bytes of the last planned list it was given (empty for none), and
+// whether it executes (posts the list as an attack event, as the program's present dialog
+// does) or is cancelled (frees it). reset: cancelled.
+extern std::vector<uint8_t> allocation_plan;
+extern bool allocation_executes;
+// Answer of GetTargetType: a type letter or -1; 0 (reset) answers the target group's Type.
+extern int16_t target_type_answer;
 }  // namespace fake_seam

@@ -1,0 +1,160 @@
+// The sample battleset's "Carrier Strike": best weapon ranges of the loaded groups, and the
+// player's carrier group set just beyond anti-ship reach of the computer's surface group:
+// the closing question, the intercept it leaves, and the plan at the range it closes to.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "combat/AttackPlanning.h"
+#include "combat/WeaponMounts.h"
+#include "combat/WeaponReach.h"
+#include "sim/EventQueue.h"
+#include "sim/MovementOrders.h"
+#include "sim/SimulationUpdate.h"
+#include "state/Geometry.h"
+#include "state/Measures.h"
+#include "state/Options.h"
+#include "state/ScenarioLoad.h"
+#include "tests/fakes/GameRecords.h"
+#include "tests/fakes/VemoGame.h"
+
+namespace {
+
+constexpr int kCarrierStrike = 1;
+
+Group* GroupWithUnit(const char* name) {
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    for (Unit* u = g->Units; u; u = u->GroupNext)
+      if (std::strcmp(u->Name, name) == 0) return g;
+  return nullptr;
+}
+
+// Puts every unit of the group on its centre.
+void Collapse(Group* g) {
+  for (Unit* u = g->Units; u; u = u->GroupNext) {
+    u->Lat = g->Lat;
+    u->Lon = g->Lon;
+  }
+}
+
+// Moves the group (collapsed) due north of `from` to a planning range in tenths of nm.
+void PlaceNorthOf(Group* g, const Group* from, int tenths) {
+  for (int32_t du = tenths * 621 - 50; du < tenths * 622 + 100; ++du) {
+    int32_t lon = from->Lon, lat = from->Lat;
+    NewPos(&lon, &lat, 0, du);
+    int32_t r = 0, b = 0;
+    FindRangeBearing(from->Lat, from->Lon, lat, lon, &r, &b);
+    if (DU_NM10(r) == tenths) {
+      g->Lat = lat;
+      g->Lon = lon;
+      Collapse(g);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no position at " << tenths;
+}
+
+class CarrierStrike : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!battleset.Choose()) GTEST_SKIP() << "no compiled sample battleset at " << vemo_game::kVemo;
+    SetDefaultOptions();
+    std::memset(GameOptions, 0, sizeof GameOptions);
+    GameOptions[kOptFullOrdnance] = 1;
+    FriendlySide = 0;
+    EnemySide = 1;
+    ScenarioNumber = kCarrierStrike;
+    SeedRandom(99);
+    delete_old_memory();
+    assign_group_id(nullptr);
+    init_global_variables();
+    ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
+    AutomaticAttack = 0;
+    fake_seam::reset();
+  }
+  void TearDown() override { battleset.Leave(); }
+  vemo_game::Battleset battleset;
+};
+
+TEST_F(CarrierStrike, LoadedGroupsCarryTheirBestWeaponRanges) {
+  Group* carrier = GroupWithUnit("Sovereign");
+  Group* surface = GroupWithUnit("Volkar");
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(surface, nullptr);
+  // Tarn SSM 70 nm; Osprel-ER SAM 90 nm.
+  EXPECT_EQ(carrier->SurfWpnRange, 70);
+  EXPECT_EQ(carrier->AirWpnRange, 90);
+  EXPECT_GT(surface->SurfWpnRange, 0);
+  EXPECT_GT(surface->AirWpnRange, 0);
+}
+
+TEST_F(CarrierStrike, JustBeyondAntiShipReachThePlayerClosesAndThenPlansFromLoadedMounts) {
+  Group* ours = GroupWithUnit("Sovereign");
+  Group* theirs = GroupWithUnit("Volkar");
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(ours->Side, FriendlySide);
+  ASSERT_EQ(theirs->Side, EnemySide);
+  Collapse(ours);
+  // The scenario's first order: 18 knots (queued orders have not run yet).
+  SetGroupKts(ours, 18);
+  for (Unit* u = theirs->Units; u; u = u->GroupNext) u->Contact = 2;
+  theirs->Known = 2;
+  // The Tarn SSM reaches 70 nm at 550 kt; against the Volkar's 32 kt its effective reach is
+  // (700 - 32 x 700 / 550) tenths = 65.9 nm. At 68.0 nm the group must close
+  // (680 - 659) / 10 + 1 = 3 nm and will then attack from 65 nm.
+  ASSERT_EQ(theirs->Units->MaxSpeed, 32);
+  PlaceNorthOf(theirs, ours, 680);
+
+  fake_seam::staff_answer = 2;
+  WR.Attacker = ours;
+  WR.Target = theirs;
+  WR.Kind = kReachAsuwMissiles;
+  EXPECT_EQ(CheckGroupWeapons(), 0);
+  ASSERT_EQ(fake_seam::calls.size(), 2u);
+  EXPECT_EQ(fake_seam::calls[0],
+            "Staff 0 2 0: Sir, we are out of range.  The group must close 3 NM before we are in range.  Should we "
+            "close and attack?");
+  EXPECT_EQ(fake_seam::calls[1], "CleanUpAfterStaff");
+  EXPECT_EQ(WR.BestRange, 65);
+
+  const SeavaneEvent* intercept = nullptr;
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if (e->Group == ours && (e->Flags & kEventTypeMask) == kEvIntercept) intercept = e;
+  ASSERT_NE(intercept, nullptr);
+  ASSERT_EQ(intercept->DataLen, kClosingPayloadSize);
+  EXPECT_EQ(std::memcmp(intercept->Data, theirs->Id, 4), 0);
+  const int16_t attackRange = annex_i16(intercept->Data, 6);
+  EXPECT_EQ(attackRange, 65);
+  EXPECT_EQ(intercept->Data[9], kCloseMissile);
+  ASSERT_NE(ours->Path, nullptr);
+  ASSERT_NE(ours->Path->Next, nullptr);
+  EXPECT_EQ(ours->Path->Next->Next, nullptr);
+
+  // Closed to the recorded range: the anti-ship plan names loaded mounts that can fire.
+  PlaceNorthOf(theirs, ours, attackRange * 10);
+  uint8_t* plan = AttackDoctrine(ours, theirs, kAttackAntiShip);
+  ASSERT_NE(plan, nullptr);
+  const int n = AttackListEntries(plan);
+  ASSERT_GT(n, 0);
+  for (int i = 0; i < n; ++i) {
+    const AttackEntry e = DecodeAttackEntry(plan + 1 + i * kAttackEntrySize);
+    SCOPED_TRACE("entry " + std::to_string(i));
+    EXPECT_EQ(std::string(e.TargetId), std::string(theirs->Id));
+    EXPECT_GT(e.Rounds, 0);
+    Unit* shooter = IdtoUnitPtr(ours, e.Attacker);
+    ASSERT_NE(shooter, nullptr);
+    const MntRec* m = shooter->Mounts;
+    for (int k = 0; m && k < e.Mount; ++k) m = m->Next;
+    ASSERT_NE(m, nullptr);
+    ASSERT_LT(e.Slot, 4);
+    EXPECT_GT(m->Loads[e.Slot], 0);
+    uint8_t slot = e.Slot;
+    EXPECT_TRUE(CheckMount(m, kMissileClass, nullptr, nullptr, 2, &slot, true, attackRange * 10, 0));
+    EXPECT_NE(IdtoUnitPtr(theirs, e.TargetUnit), nullptr);
+  }
+  DisposPtr(plan);
+}
+
+}  // namespace
