@@ -252,6 +252,13 @@ class AirAttack : public Reach {
     air->SpeedDU = NM_DU(300);
     ship = flight;
   }
+  // Two air-to-surface missiles of 12 nm.
+  void ArmWithAirToSurfaceMissiles() {
+    MissileSpec asm_;
+    asm_.surf = 120;
+    asm_.shipHit = 60;
+    AddMount(flight, Missile(asm_), {2});
+  }
   uint16_t plane = 0;
   Group* air = nullptr;
   Unit* flight = nullptr;
@@ -295,10 +302,7 @@ TEST_F(AirAttack, OutOfReachOfASubmarineTheAircraftOrbitOverItAndSearch) {
 
 TEST_F(AirAttack, OutOfReachOfShipsTheAircraftIntercept) {
   Unit* t = Target(theirs, 'S', 400);
-  MissileSpec asm_;
-  asm_.surf = 120;
-  asm_.shipHit = 60;
-  AddMount(flight, Missile(asm_), {2});
+  ArmWithAirToSurfaceMissiles();
   EXPECT_EQ(AirAttacker(air, theirs, 1), 1);
   EXPECT_FALSE(Called("Staff"));
   const SeavaneEvent* e = Queued(kEvIntercept, air);
@@ -313,10 +317,7 @@ TEST_F(AirAttack, OutOfReachOfShipsTheAircraftIntercept) {
 
 TEST_F(AirAttack, InRangeThePlayersAttackGoesToWeaponsAllocationTheComputersIsPosted) {
   Target(theirs, 'S', 100);
-  MissileSpec asm_;
-  asm_.surf = 120;
-  asm_.shipHit = 60;
-  AddMount(flight, Missile(asm_), {2});
+  ArmWithAirToSurfaceMissiles();
   EXPECT_EQ(AirAttacker(air, theirs, 0), 1);
   EXPECT_TRUE(Called("WeaponAllocation " + std::string(air->Id) + " " + std::string(theirs->Id) + " 1 4"))
       << CallsText();
@@ -335,10 +336,7 @@ TEST_F(AirAttack, InRangeThePlayersAttackGoesToWeaponsAllocationTheComputersIsPo
 
 TEST_F(AirAttack, ChosenTargetTypeAndCancel) {
   Target(theirs, 'S', 100);
-  MissileSpec asm_;
-  asm_.surf = 120;
-  asm_.shipHit = 60;
-  AddMount(flight, Missile(asm_), {2});
+  ArmWithAirToSurfaceMissiles();
   fake_seam::target_type_answer = -1;
   EXPECT_EQ(AirAttacker(air, theirs, 0), 0);
   EXPECT_FALSE(Called("WeaponAllocation"));
@@ -373,10 +371,7 @@ TEST_F(AirAttack, AComputerGroupWithShortAirReachGivesUpOnAMissile) {
 TEST_F(AirAttack, AnExactFixIsAskedForWhenTheTargetIsARegion) {
   theirs->Known = 4;
   Target(theirs, 'S', 400);
-  MissileSpec asm_;
-  asm_.surf = 120;
-  asm_.shipHit = 60;
-  AddMount(flight, Missile(asm_), {2});
+  ArmWithAirToSurfaceMissiles();
   fake_seam::staff_answer = 0;
   EXPECT_EQ(AirAttacker(air, theirs, 0), 0);
   EXPECT_TRUE(Called("Staff 0 1538 0: Sir, we don't have an exact fix on the target, should we attempt to locate "

@@ -21,6 +21,23 @@
 
 namespace weapons_fixture {
 
+// The position at a planning range (tenths of nm, as DU_NM10 of the measured range gives it)
+// from a point along a course (slivers).
+inline void PositionAt(int32_t fromLat, int32_t fromLon, int tenths, int32_t course, int32_t* lat, int32_t* lon) {
+  for (int32_t du = tenths * 621 - 50; du < tenths * 622 + 100; ++du) {
+    int32_t x = fromLon, y = fromLat;
+    NewPos(&x, &y, course, du);
+    int32_t r = 0, b = 0;
+    FindRangeBearing(fromLat, fromLon, y, x, &r, &b);
+    if (DU_NM10(r) == tenths) {
+      *lat = y;
+      *lon = x;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no position at " << tenths;
+}
+
 class Weapons : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,18 +157,7 @@ class Weapons : public ::testing::Test {
   // Moves the unit so that its planning range (tenths of nm) from `from` is exactly tenths,
   // along the course (slivers).
   static void PlaceAt(Unit* u, const Unit* from, int tenths, int32_t course = kSliver180) {
-    for (int32_t du = tenths * 621 - 50; du < tenths * 622 + 100; ++du) {
-      int32_t lon = from->Lon, lat = from->Lat;
-      NewPos(&lon, &lat, course, du);
-      int32_t r = 0, b = 0;
-      FindRangeBearing(from->Lat, from->Lon, lat, lon, &r, &b);
-      if (DU_NM10(r) == tenths) {
-        u->Lat = lat;
-        u->Lon = lon;
-        return;
-      }
-    }
-    ADD_FAILURE() << "no position at " << tenths;
+    PositionAt(from->Lat, from->Lon, tenths, course, &u->Lat, &u->Lon);
   }
 
   test_annexes::ResidentAnnexes db;

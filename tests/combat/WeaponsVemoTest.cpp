@@ -18,6 +18,7 @@
 #include "state/ScenarioLoad.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/VemoGame.h"
+#include "tests/combat/WeaponsFixture.h"
 
 namespace {
 
@@ -40,19 +41,8 @@ void Collapse(Group* g) {
 
 // Moves the group (collapsed) due north of `from` to a planning range in tenths of nm.
 void PlaceNorthOf(Group* g, const Group* from, int tenths) {
-  for (int32_t du = tenths * 621 - 50; du < tenths * 622 + 100; ++du) {
-    int32_t lon = from->Lon, lat = from->Lat;
-    NewPos(&lon, &lat, 0, du);
-    int32_t r = 0, b = 0;
-    FindRangeBearing(from->Lat, from->Lon, lat, lon, &r, &b);
-    if (DU_NM10(r) == tenths) {
-      g->Lat = lat;
-      g->Lon = lon;
-      Collapse(g);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no position at " << tenths;
+  weapons_fixture::PositionAt(from->Lat, from->Lon, tenths, 0, &g->Lat, &g->Lon);
+  Collapse(g);
 }
 
 class CarrierStrike : public testing::Test {
