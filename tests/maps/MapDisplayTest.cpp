@@ -1,6 +1,9 @@
 // The map windows headless: composition in the off-screen bitmap, symbols, input.
 #include <gtest/gtest.h>
 
+#include "combat/WeaponMounts.h"
+#include "tests/fakes/ResidentAnnexes.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -652,6 +655,50 @@ TEST_F(VemoMaps, RangeRingsAndTheirLimits) {
   DisplayOp(nullptr, 1);
   EXPECT_EQ(CountColor(ring, client), 0);
   ActGroupPtr = nullptr;
+}
+
+// The weapon rings are the group's best ranges as its mounts give them: a 20-nm anti-ship
+// missile draws the surface ring where a surface range of 20 nm does; a surface-only gun draws
+// no air ring.
+TEST_F(VemoMaps, WeaponRingsFromTheMounts) {
+  test_annexes::ResidentAnnexes db;
+  const uint16_t ssm = db.add(kMissileAnnex);
+  annex_put16(db.rec(ssm), 4, 200);
+  db.rec(ssm)[13] = 70;
+  db.rec(ssm)[18] = 2;
+  const uint16_t gun = db.add(kGunAnnex);
+  annex_put16(db.rec(gun), 2, 120);
+  annex_put16(db.rec(gun), 4, 60);
+  db.rec(gun)[7] = 50;
+  SizeGroupClient(600, 480);
+  OpScale = 1;
+  op_map_midx = 1000;
+  op_map_midy = 700;
+  InitDisplayOp();
+  Group* g = GroupAt('S', 0, 300, 240);
+  for (uint16_t weapon : {ssm, gun}) {
+    MntRec* m = alloc_MntRec();
+    m->Weapon = weapon;
+    m->Loads[0] = 4;
+    m->Next = g->Units->Mounts;
+    g->Units->Mounts = m;
+  }
+  GetBestWeaponRanges(g);
+  EXPECT_EQ(g->SurfWpnRange, 20);
+  EXPECT_EQ(g->AirWpnRange, 0);
+  const COLORREF surface = PaletteColor(NearestIndex(rgbRingColors[0]));
+  const COLORREF air = PaletteColor(NearestIndex(rgbRingColors[1]));
+  RECT client;
+  GetClientRect(hwndGroup, &client);
+  RangeCircles[0] = RangeCircles[2] = 1;
+  DisplayOp(nullptr, 1);
+  const int drawn = CountColor(surface, client);
+  EXPECT_GT(drawn, 40);
+  EXPECT_EQ(CountColor(air, client), 0);
+  g->SurfWpnRange = 20;
+  DisplayOp(nullptr, 1);
+  EXPECT_EQ(CountColor(surface, client), drawn);
+  ClearGame();
 }
 
 }  // namespace
