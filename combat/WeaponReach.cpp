@@ -11,6 +11,7 @@
 #include "sim/InterceptPath.h"
 #include "sim/MovementOrders.h"
 #include "sim/Seam.h"
+#include "sim/SimulationUpdate.h"
 #include "state/BattlesetDatabase.h"
 #include "state/DisplayNames.h"
 #include "state/Geometry.h"
@@ -236,7 +237,9 @@ void OfferToClose(Group* g, const Check& c) {
                 "Sir, we are out of range.  The group must close %ld NM before we are in range.  Should we close "
                 "and attack?",
                 static_cast<long>(closing));
-  if (Staff(FriendlySide, 2, 0, text, nullptr) && IsValidPtr(WR.TargetUnit) && IsValidPtr(WR.Target)) {
+  const bool yes = Staff(FriendlySide, 2, 0, text, nullptr) != 0;
+  // The game may have been given up while the question was open.
+  if (yes && !StartOverAgain && IsValidPtr(g) && IsValidPtr(WR.Target) && IsValidPtr(WR.TargetUnit)) {
     const int32_t range = c.targetRange - closing;
     del_PathRec_list(g->Path);
     g->Path = MakeInterceptPath(g, nullptr, WR.TargetUnit, nullptr, nullptr, static_cast<int16_t>(range));
@@ -393,7 +396,7 @@ int16_t AirAttacker(Group* air, Group* target, int16_t automatic) {
                     static_cast<int>(best), static_cast<int>(DU_NM(du)));
     const int16_t yes = Staff(FriendlySide, 0x602, 0, text, target->Units);
     CleanUpAfterStaff();
-    if (!yes) return 0;
+    if (!yes || StartOverAgain || !IsValidPtr(air) || !IsValidPtr(target) || !IsValidPtr(aim)) return 0;
     for (Unit* u = air->Units; u; u = u->GroupNext)
       if (u->AirState) u->AirState = 0;
   }

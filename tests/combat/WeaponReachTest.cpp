@@ -150,6 +150,12 @@ TEST_F(Reach, NoIsAnsweredWithNothing) {
   EXPECT_TRUE(Called("Staff 0 2 0:"));
   EXPECT_EQ(CountQueued(), 0);
   EXPECT_EQ(ours->Path, nullptr);
+  // Yes, but the game was given up meanwhile (a new game chosen from the menu).
+  fake_seam::staff_answer = 2;
+  StartOverAgain = 128;
+  EXPECT_EQ(Check(ours, theirs, kReachAsuwMissiles), 0);
+  EXPECT_EQ(CountQueued(), 0);
+  EXPECT_EQ(ours->Path, nullptr);
 }
 
 TEST_F(Reach, ClosingClassOfASWWeaponsIsThePlanningKindToUseOnArrival) {

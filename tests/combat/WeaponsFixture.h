@@ -49,10 +49,12 @@ class Weapons : public ::testing::Test {
     NukeFlag = 0;
     FriendlySide = 0;
     EnemySide = 1;
+    StartOverAgain = 0;
   }
   void TearDown() override {
     BlueNukeFlag = RedNukeFlag = 0;
     NukeFlag = 0;
+    StartOverAgain = 0;
     test_records::ClearGame();
   }
 
