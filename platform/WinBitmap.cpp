@@ -56,8 +56,7 @@ bool ParseHeader(const std::uint8_t* hdr, std::size_t headerAvail, UINT usage, H
     if (v->h == INT32_MIN) return false;
     v->h = -v->h;
   }
-  if (v->w <= 0 || v->h <= 0 || v->w > 32768 || v->h > 32768) return false;
-  if (std::int64_t(v->w) * v->h > (std::int64_t(1) << 26)) return false;
+  if (!WinBitmapSizeUsable(v->w, v->h)) return false;
   switch (v->bpp) {
     case 1: case 4: case 8: case 24: case 32: break;
     default: return false;
@@ -212,7 +211,7 @@ BitmapObj* NewFromView(const DibView& v, int bpp) {
 }  // namespace
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-  if (width <= 0 || height <= 0 || planes != 1 || width > 32768 || height > 32768) return nullptr;
+  if (planes != 1 || !WinBitmapSizeUsable(width, height)) return nullptr;
   int bpp = bitsPerPixel == 1 ? 1 : bitsPerPixel <= 8 ? 8 : 32;
   BitmapObj* b = NewBitmap(width, height, bpp, false, false);
   if (bpp == 8) {
@@ -226,7 +225,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
+  if (!WinBitmapSizeUsable(width, height)) return nullptr;
   BitmapObj* cur = hdc ? BitmapOf(GetCurrentObject(hdc, OBJ_BITMAP)) : nullptr;
   if (cur && cur->surf.bpp == 1) return CreateBitmap(width, height, 1, 1, nullptr);
   if (cur && cur->surf.bpp <= 8) {
@@ -252,10 +251,10 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
                        const BITMAPINFO* bmi, UINT usage) {
   if (!header) return nullptr;
   int w = header->biSize == 12 ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcWidth : header->biWidth;
-  int h = header->biSize == 12 ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcHeight : header->biHeight;
+  long long h = header->biSize == 12 ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcHeight : header->biHeight;
   if (h < 0) h = -h;
-  if (w <= 0 || h <= 0 || w > 32768 || h > 32768) return nullptr;
-  BitmapObj* b = NewBitmap(w, h, 32, false, false);
+  if (!WinBitmapSizeUsable(w, h)) return nullptr;
+  BitmapObj* b = NewBitmap(w, int(h), 32, false, false);
   if ((init & CBM_INIT) && bits && bmi) {
     DibView v;
     if (!ViewFromInfo(bmi, bits, usage, hdc, &v) || !FillBitmap(b, v, 0, v.h)) {

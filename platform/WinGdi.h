@@ -337,6 +337,17 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, U
                       UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage);
 
 // ---- Bitmaps ----
+// The largest bitmap the layer makes: each side at most kMaxBitmapSide pixels and at most
+// kMaxBitmapPixels (2^25, about 33.5 million) in all. The largest the program needs is its
+// off-screen picture, the size of the screen (an 8K screen of 7680 x 4320 fits); its pictures
+// are at most 1024 pixels on a side. At 32 bits a bitmap of the limit takes 128 MiB. Every
+// call that makes a bitmap or decodes a DIB refuses a larger one before it allocates anything.
+constexpr long long kMaxBitmapSide = 32767;
+constexpr long long kMaxBitmapPixels = 1LL << 25;
+constexpr bool WinBitmapSizeUsable(long long width, long long height) {
+  return width >= 1 && height >= 1 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+         width * height <= kMaxBitmapPixels;
+}
 // Monochrome rows are top-down and word-aligned, most significant bit leftmost; 0 = black.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);

@@ -273,38 +273,46 @@ std::string Quote(const std::string& s) {
   return out + "\"";
 }
 
-void WriteKey(std::string& out, const Key& k, const std::string& path) {
-  if (!k.values.empty() || k.children.empty()) {
-    out += "[" + path + "]\n";
-    for (const Value& v : k.values) {
-      out += v.name.empty() ? std::string("@") : Quote(v.name);
-      if (v.type == REG_SZ) {
-        out += "=sz:" + Quote(std::string(v.data.begin(), v.data.end()));
-      } else if (v.type == REG_DWORD && v.data.size() == 4) {
-        char buf[16];
-        const DWORD d = DWORD(v.data[0]) | (DWORD(v.data[1]) << 8) | (DWORD(v.data[2]) << 16) |
-                        (DWORD(v.data[3]) << 24);
-        std::snprintf(buf, sizeof buf, "%08x", d);
-        out += std::string("=dword:") + buf;
-      } else {
-        out += "=hex:";
-        for (std::size_t i = 0; i < v.data.size(); ++i) {
-          char buf[4];
-          std::snprintf(buf, sizeof buf, i ? ",%02x" : "%02x", v.data[i]);
-          out += buf;
-        }
+// The key's line and its values.
+void WriteValues(std::string& out, const Key& k, const std::string& path) {
+  out += "[" + path + "]\n";
+  for (const Value& v : k.values) {
+    out += v.name.empty() ? std::string("@") : Quote(v.name);
+    if (v.type == REG_SZ) {
+      out += "=sz:" + Quote(std::string(v.data.begin(), v.data.end()));
+    } else if (v.type == REG_DWORD && v.data.size() == 4) {
+      char buf[16];
+      const DWORD d = DWORD(v.data[0]) | (DWORD(v.data[1]) << 8) | (DWORD(v.data[2]) << 16) |
+                      (DWORD(v.data[3]) << 24);
+      std::snprintf(buf, sizeof buf, "%08x", d);
+      out += std::string("=dword:") + buf;
+    } else {
+      out += "=hex:";
+      for (std::size_t i = 0; i < v.data.size(); ++i) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, i ? ",%02x" : "%02x", v.data[i]);
+        out += buf;
       }
-      out += "\n";
     }
+    out += "\n";
   }
+}
+
+// A key with its values and subkeys; an empty key is kept by its line alone.
+void WriteKey(std::string& out, const Key& k, const std::string& path) {
+  if (!k.values.empty() || k.children.empty()) WriteValues(out, k, path);
   for (const auto& c : k.children) WriteKey(out, *c, path + "\\" + c->name);
 }
 
 bool WriteStore() {
   std::string text = "SEAVANE-SETTINGS 1\n";
-  for (std::size_t r = 0; r < kRoots; ++r)
-    for (const auto& c : g_roots[r].children)
+  for (std::size_t r = 0; r < kRoots; ++r) {
+    // Values placed directly under a root are written under the root's own line.
+    const Key& root = g_roots[r];
+    if (!root.values.empty()) WriteValues(text, root, kRootNames[r]);
+    for (const auto& c : root.children)
       WriteKey(text, *c, std::string(kRootNames[r]) + "\\" + c->name);
+  }
   const fs::path file(g_resolvedFile);
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);

@@ -1,9 +1,13 @@
 // Device bitmaps, palettes and the colour match, on the platform's drawing layer.
 #include <cstring>
 
+#include "shell/GameSetup.h"
+#include "shell/MainWindows.h"
 #include "shell/PackedPictures.h"
 #include "state/ResourceFile.h"
 
+// Whatever the graphics file's reader accepts, the drawing layer can make a bitmap of.
+static_assert(kMaxPictureSide <= kMaxBitmapSide && kMaxPicturePixels <= kMaxBitmapPixels);
 
 namespace {
 // Header and colour table of a packed picture as a BITMAPINFO.
@@ -14,6 +18,18 @@ void FillInfo(const uint8_t* dib, BITMAPINFO* info) {
   uint32_t colors = DibClrUsed(dib);
   if (colors > 256) colors = 256;
   std::memcpy(info->bmiColors, dib + DibHeaderSize(dib), colors * sizeof(RGBQUAD));
+}
+
+// A device bitmap made in a device context of the window (the screen when null) with the
+// palette, when given, selected and realised; colours from the info's colour table.
+HBITMAP DeviceBitmap(HWND window, HPALETTE palette, const BITMAPINFO& info, const void* bits) {
+  HDC dc = GetDC(window);
+  HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
+  if (palette) RealizePalette(dc);
+  HBITMAP bitmap = CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, bits, &info, DIB_RGB_COLORS);
+  if (old) SelectPalette(dc, old, FALSE);
+  ReleaseDC(window, dc);
+  return bitmap;
 }
 }  // namespace
 
@@ -26,13 +42,7 @@ HBITMAP LoadDIB(HMODULE module, const char* name, HPALETTE palette) {
   if (!dib) return nullptr;
   BITMAPINFO info;
   FillInfo(dib, &info);
-  HDC screen = GetDC(nullptr);
-  HPALETTE old = palette ? SelectPalette(screen, palette, FALSE) : nullptr;
-  if (palette) RealizePalette(screen);
-  HBITMAP bitmap = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, DibPixels(dib), &info,
-                                  DIB_RGB_COLORS);
-  if (old) SelectPalette(screen, old, FALSE);
-  ReleaseDC(nullptr, screen);
+  HBITMAP bitmap = DeviceBitmap(nullptr, palette, info, DibPixels(dib));
   FreeRawDIB(dib);
   return bitmap;
 }
@@ -92,10 +102,11 @@ BOOL WinDrawBitmap(HDC dc, HBITMAP bitmap, const RECT*, POINT at, COLORREF, int,
   return result;
 }
 
-HBITMAP MakeDeviceBitmap(const DibImage& image, HPALETTE palette) {
-  BITMAPINFO info;
-  info = BITMAPINFO{};
+HBITMAP ReadBitMap(uint16_t id) {
+  DibImage image;
+  if (!ReadBitMapImage(id, &image) || image.Bits.empty()) return nullptr;
   const DibHeader& h = image.Header;
+  BITMAPINFO info;
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biWidth = h.Width;
@@ -106,12 +117,7 @@ HBITMAP MakeDeviceBitmap(const DibImage& image, HPALETTE palette) {
   info.bmiHeader.biClrUsed = uint32_t(image.Colors.size());
   for (size_t i = 0; i < image.Colors.size() && i < 256; ++i)
     info.bmiColors[i] = RGBQUAD{image.Colors[i].Blue, image.Colors[i].Green, image.Colors[i].Red, 0};
-  if (image.Bits.empty()) return nullptr;
-  HDC screen = GetDC(nullptr);
-  HPALETTE old = palette ? SelectPalette(screen, palette, FALSE) : nullptr;
-  HBITMAP bitmap = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, image.Bits.data(), &info,
-                                  DIB_RGB_COLORS);
-  if (old) SelectPalette(screen, old, FALSE);
-  ReleaseDC(nullptr, screen);
-  return bitmap;
+  // The class pictures are drawn through the game palette.
+  const bool classPicture = id < 2 || id >= 154;
+  return DeviceBitmap(hwndFullScreen, classPicture ? hpalUnit : nullptr, info, image.Bits.data());
 }

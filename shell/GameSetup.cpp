@@ -220,9 +220,7 @@ uint8_t SetUp(uint16_t flags) {
 
   OpenGraphicsResFile();
   if (hbmStrategicMap) DeleteObject(hbmStrategicMap);
-  hbmStrategicMap = nullptr;
-  DibImage picture;
-  if (ReadBitMapImage(3, &picture)) hbmStrategicMap = MakeDeviceBitmap(picture, hpalUnit);
+  hbmStrategicMap = ReadBitMap(3);
   RECT rc;
   GetClientRect(hwndMenuScreen, &rc);
   SendMessage(hwndMenuScreen, WM_SIZE, 0, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));

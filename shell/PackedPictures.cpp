@@ -92,8 +92,9 @@ uint8_t* MakeRawDIB(const uint8_t* res, size_t resSize) {
   if (headerSize < kInfoHeaderSize || headerSize > resSize) return nullptr;
   int32_t width = int32_t(U32(res + 4)), height = int32_t(U32(res + 8));
   uint32_t bits = U16(res + 14), compression = U32(res + kOffCompression);
-  if (width <= 0 || width > 32767 || height == 0 || height > 32767 || height < -32767)
-    return nullptr;
+  // No larger picture than the drawing layer can use, checked before the decoded block (sized
+  // from the header alone for RLE8) is allocated.
+  if (!WinBitmapSizeUsable(width, height < 0 ? -int64_t(height) : int64_t(height))) return nullptr;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
   if (compression != kBiRgb && compression != kBiRle8 && compression != kBiBitfields) return nullptr;
   if (compression == kBiRle8 && (bits != 8 || height < 0)) return nullptr;

@@ -26,7 +26,8 @@ size_t DibBlockSize(const uint8_t* dib);
 
 // Makes a packed picture from the bytes of a bitmap resource (resourceSize bytes): the image
 // size and colour count filled in, RLE8 decoded. Null when the header is not usable, when the
-// sizes it states exceed the resource, or for compressions other than none, RLE8 and bit fields.
+// picture is larger than the drawing layer makes bitmaps (WinBitmapSizeUsable), when the sizes
+// it states exceed the resource, or for compressions other than none, RLE8 and bit fields.
 uint8_t* MakeRawDIB(const uint8_t* resource, size_t resourceSize);
 // The packed picture of bitmap resource id of module; null when the module has none.
 uint8_t* LoadRawDIB(HMODULE module, int id);
@@ -48,9 +49,10 @@ HBITMAP LoadDIB(HMODULE module, const char* name, HPALETTE palette);
 HPALETTE ExtractPalette(HMODULE module, int id);
 // Rewrites the pixels of an 8-bit packed picture as the palette's nearest indices.
 void ColorMatchDib(uint8_t* dib, HPALETTE palette);
-struct DibImage;
-// A device bitmap of a picture read from the graphics file; null when it cannot be made.
-HBITMAP MakeDeviceBitmap(const DibImage& image, HPALETTE palette);
+// Reads picture id of the open graphics file and makes a device bitmap of it for the frame
+// window, through the game palette for the class pictures (ids below 2 and from 154 up); the
+// caller deletes it. Null when the picture is not usable or larger than the program can show.
+HBITMAP ReadBitMap(uint16_t id);
 // Copies the whole bitmap to dc with its top-left corner at the point.
 BOOL WinDrawBitmap(HDC dc, HBITMAP bitmap, const RECT* source, POINT at, COLORREF textColor,
                    int backgroundMode, UINT flags);

@@ -189,10 +189,7 @@ void FreePreview() {
 // Reads picture 3 of the battleset's graphics file for the preview, then reopens the data file.
 bool LoadPreview() {
   FreePreview();
-  if (OpenGraphicsResFile() >= 0) {
-    DibImage picture;
-    if (ReadBitMapImage(3, &picture)) hbmMap = MakeDeviceBitmap(picture, nullptr);
-  }
+  if (OpenGraphicsResFile() >= 0) hbmMap = ReadBitMap(3);
   OpenBattleSetResFile();
   return hbmMap != nullptr;
 }

@@ -19,7 +19,6 @@
 #include "state/Geometry.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
-#include "state/ResourceFile.h"
 
 namespace {
 
@@ -49,10 +48,8 @@ std::string WithCrLf(const char* text) {
 
 HBITMAP LoadStaffPicture(uint16_t side, uint16_t picture) {
   if (picture == 0) return LoadDIB(GetModuleHandle(nullptr), side ? 173 : 172, hpalUnit);
-  HBITMAP bm = nullptr;
   OpenGraphicsResFile();
-  DibImage image;
-  if (ReadBitMapImage(picture, &image)) bm = MakeDeviceBitmap(image, hpalUnit);
+  HBITMAP bm = ReadBitMap(picture);
   if (!bm && picture == 104) bm = LoadDIB(GetModuleHandle(nullptr), "REDSUB", hpalUnit);
   OpenBattleSetResFile();
   return bm;

@@ -206,14 +206,14 @@ namespace {
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::int32_t kMaxDimension = 32767;
 
 bool DibHeaderUsable(const DibHeader& h, std::uint32_t colors) {
   const std::uint16_t bits = h.BitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   const std::uint32_t maxColors = bits <= 8 ? (1u << bits) : 256u;
   if (colors > maxColors) return false;
-  if (h.Width < 1 || h.Width > kMaxDimension || h.Height < 1 || h.Height > kMaxDimension) {
+  if (h.Width < 1 || h.Width > kMaxPictureSide || h.Height < 1 || h.Height > kMaxPictureSide ||
+      static_cast<std::int64_t>(h.Width) * h.Height > kMaxPicturePixels) {
     return false;
   }
   switch (h.Compression) {

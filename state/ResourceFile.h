@@ -116,11 +116,17 @@ struct DibImage {
 // Bytes of one stored row of an uncompressed picture: (bits x width + 31) / 32 x 4.
 std::uint32_t DibStride(const DibHeader& h);
 
+// The largest picture the program can show: the drawing layer makes no larger bitmap (sides
+// of at most 32767 pixels, 2^25 pixels in all; the shell checks that the two limits agree).
+// A compressed picture states its size in a few bytes, so the size is checked on its own.
+inline constexpr std::int32_t kMaxPictureSide = 32767;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 25;
+
 // Reads picture id of the open graphics file into image. False (image untouched) when the
 // picture is not usable: header size neither 40 nor 12, bit count not 1, 4, 8 or 24, more
-// colours than the bit count allows (256 at most), width or height not in 1..32767, a
-// compression the bit count cannot have, an image size smaller than the rows need, or parts
-// lying outside the file.
+// colours than the bit count allows (256 at most), width or height not in 1..kMaxPictureSide,
+// more than kMaxPicturePixels pixels, a compression the bit count cannot have, an image size
+// smaller than the rows need, or parts lying outside the file.
 bool ReadBitMapImage(std::uint16_t id, DibImage* image);
 
 // Palette index of pixel (x, y), y counted from the top, of an uncompressed picture of 8 bits or

@@ -7,6 +7,7 @@
 
 #include "platform/Win.h"
 #include "platform/WinTest.h"
+#include "tests/fakes/TinyRlePicture.h"
 
 namespace {
 
@@ -506,6 +507,51 @@ TEST(Bmp, MalformedDataIsRefused) {
     HBITMAP bm = WinCreateBitmapFromBmp(c.data.data(), c.data.size());
     EXPECT_EQ(bm, nullptr) << c.name;
     if (bm) DeleteObject(bm);
+  }
+}
+
+// Every call that makes a bitmap refuses one larger than the layer's limit before allocating
+// it; a compressed DIB states its size in a few bytes, so the header alone decides.
+TEST(BitmapLimit, EveryMakerRefusesWhatIsTooLargeAndTakesTheLargest) {
+  const struct {
+    int w, h;
+    bool usable;
+  } sizes[] = {
+      {32767, 32767, false},  // 4 GiB as a 32-bit bitmap
+      {8193, 4096, false},
+      {4096, 8193, false},
+      {32768, 1, false},      // a side too long
+      {8192, 4096, true},     // exactly the limit
+      {32767, 1024, true},    // the longest side
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    EXPECT_EQ(WinBitmapSizeUsable(c.w, c.h), c.usable);
+    const std::vector<std::uint8_t> tiny = TinyRle8Picture(c.w, c.h);
+    BITMAPINFO info;
+    std::memcpy(static_cast<void*>(&info), tiny.data(), 44);  // header and its one colour
+    const std::uint8_t* stream = tiny.data() + 44;
+    BITMAPINFO plain = info;
+    plain.bmiHeader.biCompression = BI_RGB;
+    plain.bmiHeader.biSizeImage = 0;
+
+    std::vector<HBITMAP> made;
+    made.push_back(CreateDIBitmap(nullptr, &info.bmiHeader, CBM_INIT, stream, &info, DIB_RGB_COLORS));
+    made.push_back(CreateDIBitmap(nullptr, &info.bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS));
+    void* bits = reinterpret_cast<void*>(1);
+    made.push_back(CreateDIBSection(nullptr, &plain, DIB_RGB_COLORS, &bits, nullptr, 0));
+    EXPECT_EQ(bits != nullptr, c.usable);
+    made.push_back(CreateBitmap(c.w, c.h, 1, 1, nullptr));
+    made.push_back(CreateCompatibleBitmap(nullptr, c.w, c.h));
+    made.push_back(WinCreateBitmapFromBmp(tiny.data(), tiny.size()));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i] != nullptr, c.usable) << "maker " << i;
+      if (made[i]) DeleteObject(made[i]);
+    }
+    std::uint8_t* packed = nullptr;
+    std::size_t packedSize = 0;
+    EXPECT_EQ(WinDecodeBmp(tiny.data(), tiny.size(), &packed, &packedSize) != FALSE, c.usable);
+    WinFreeDecodedBmp(packed);
   }
 }
 

@@ -165,6 +165,84 @@ TEST_F(Registry, ReplaceIsAtomicWhenTheNewFileCannotBeWritten) {
   EXPECT_EQ(GetText("AutoSave"), "9");
 }
 
+// Every value a store file holds, wherever it stands, is read back after the store has been
+// written: values directly under a root key (default and named, of each type), values of a
+// key that also has subkeys, and an empty key.
+TEST_F(Registry, AWriteKeepsEverythingThatWasRead) {
+  dir_.write("cfg/registry",
+             "SEAVANE-SETTINGS 1\n"
+             "[HKEY_CLASSES_ROOT]\n"
+             "@=sz:\"root default\"\n"
+             "\"RootText\"=sz:\"a \\\"b\\\"\"\n"
+             "\"RootBinary\"=hex:01,02,ff\n"
+             "\"RootNumber\"=dword:0000002a\n"
+             "[HKEY_CLASSES_ROOT\\.sv2]\n"
+             "@=sz:\"SeavaneGame.VEMO\"\n"
+             "[HKEY_CURRENT_USER]\n"
+             "\"UserValue\"=sz:\"u\"\n"
+             "[HKEY_LOCAL_MACHINE]\n"
+             "@=hex:\n"
+             "[HKEY_LOCAL_MACHINE\\Empty]\n"
+             "[HKEY_CLASSES_ROOT\\Seavane97\\Options]\n"
+             "\"RingColors\"=hex:80,00,00,00\n"
+             "[HKEY_CLASSES_ROOT\\Seavane97\\Options\\SoundOn]\n"
+             "@=sz:\"0\"\n");
+  struct Expect {
+    HKEY root;
+    const char* key;   // nullptr: the root itself
+    const char* name;  // nullptr: the default value
+    DWORD type;
+    std::vector<BYTE> bytes;  // text with its NUL
+  };
+  auto text = [](const char* s) { return std::vector<BYTE>(s, s + std::strlen(s) + 1); };
+  const Expect table[] = {
+      {HKEY_CLASSES_ROOT, nullptr, nullptr, REG_SZ, text("root default")},
+      {HKEY_CLASSES_ROOT, nullptr, "RootText", REG_SZ, text("a \"b\"")},
+      {HKEY_CLASSES_ROOT, nullptr, "RootBinary", REG_BINARY, {1, 2, 0xFF}},
+      {HKEY_CLASSES_ROOT, nullptr, "RootNumber", REG_DWORD, {42, 0, 0, 0}},
+      {HKEY_CLASSES_ROOT, ".sv2", nullptr, REG_SZ, text("SeavaneGame.VEMO")},
+      {HKEY_CURRENT_USER, nullptr, "UserValue", REG_SZ, text("u")},
+      {HKEY_LOCAL_MACHINE, nullptr, nullptr, REG_BINARY, {}},
+      {HKEY_CLASSES_ROOT, "Seavane97\\Options", "RingColors", REG_BINARY, {0x80, 0, 0, 0}},
+      {HKEY_CLASSES_ROOT, "Seavane97\\Options\\SoundOn", nullptr, REG_SZ, text("0")},
+      {HKEY_CLASSES_ROOT, "Seavane97\\Options\\BeepOn", nullptr, REG_SZ, text("1")},  // the change
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Expect& e : table) {
+      SCOPED_TRACE(std::string(e.key ? e.key : "<root>") + " " + (e.name ? e.name : "@"));
+      HKEY k = e.root;
+      if (e.key) {
+        ASSERT_EQ(RegOpenKeyEx(e.root, e.key, 0, KEY_READ, &k), ERROR_SUCCESS);
+      }
+      BYTE buf[64];
+      DWORD cb = sizeof buf, type = 0;
+      ASSERT_EQ(RegQueryValueEx(k, e.name, nullptr, &type, buf, &cb), ERROR_SUCCESS);
+      EXPECT_EQ(type, e.type);
+      EXPECT_EQ(std::vector<BYTE>(buf, buf + cb), e.bytes);
+      if (e.key) RegCloseKey(k);
+    }
+    HKEY empty = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Empty", 0, KEY_READ, &empty), ERROR_SUCCESS);
+    RegCloseKey(empty);
+  };
+  Restart();
+  // One setting changed, as at the end of a game: the whole store is written.
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "Seavane97\\Options", &k), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValue(k, "BeepOn", REG_SZ, "1", 1), ERROR_SUCCESS);
+  RegCloseKey(k);
+  check("in the store that was written");
+  const std::string written = ReadAll(file_);
+  Restart();
+  check("read back from the written file");
+  EXPECT_TRUE(g_log.empty()) << "the written file reads without damage";
+  // Written again unchanged, the file is the same.
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".sv2", REG_SZ, "SeavaneGame.VEMO", 0), ERROR_SUCCESS);
+  EXPECT_TRUE(RegFlushStore());
+  EXPECT_EQ(ReadAll(file_), written);
+}
+
 TEST(RegistryPath, FollowsTheConfigFolder) {
   TestFolder dir;
   unsetenv("SEAVANE_REGISTRY");

@@ -30,7 +30,9 @@
 #include "state/Records.h"
 #include "state/ResourceFile.h"
 #include "state/BattlesetParameters.h"
+#include "tests/fakes/TinyRlePicture.h"
 #include "tests/shell/ScriptedSelector.h"
+#include "tests/state/ResTestFile.h"
 
 namespace {
 
@@ -418,17 +420,24 @@ TEST_F(GameTest, TheVideoPlaysWhenItsFileIsThereAndStopsBeforeTheSelector) {
 
 namespace {
 
+// A fresh battleset folder holding a copy of the sample data file under the given name; it
+// becomes the battleset folder.
+std::filesystem::path BattlesetFolder(const std::string& tag, const char* dataFileName) {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("seavane-" + tag + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kGameDir + "/VEMO.RES", folder / dataFileName,
+                             std::filesystem::copy_options::overwrite_existing);
+  seavane_path = folder.string();
+  return folder;
+}
+
 // The battleset screen's rows: unreadable files are left out, the last battleset matches in any
 // letter case, and a battleset without its graphics file can be selected but not chosen.
 TEST(BattlesetScreen, RowsMatchingAndAMissingGraphicsFile) {
   if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("seavane-rows-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(kGameDir + "/VEMO.RES", folder / "vemo.res",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::path folder = BattlesetFolder("rows", "vemo.res");
   std::ofstream(folder / "JUNK.RES") << "not a battleset";
-  seavane_path = folder.string();
   std::snprintf(szLastBattleset, sizeof szLastBattleset, "%s", "VEMO.RES");
   nLastScenario = 2;
   ASSERT_EQ(OpenBattlesetScreen(), 1);
@@ -445,6 +454,27 @@ TEST(BattlesetScreen, RowsMatchingAndAMissingGraphicsFile) {
   EXPECT_EQ(nBattleset, 0);
   EXPECT_EQ(nLastScenario, -1);  // another battleset than last time: back to its first scenario
   EXPECT_STREQ(szLastBattleset, "vemo.res");
+  CloseResFile();
+  std::filesystem::remove_all(folder);
+}
+
+// A graphics file whose theatre picture (picture 3) states 32767 x 32767 pixels in 46 bytes:
+// the picture is refused without being allocated, so the battleset cannot be chosen.
+TEST(BattlesetScreen, ATheatrePictureLargerThanTheProgramCanShowIsRefused) {
+  if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
+  std::filesystem::path folder = BattlesetFolder("huge", "VEMO.RES");
+  std::vector<uint8_t> graphics = ReadFileBytes(kGameDir + "/VEMO.RSR");
+  ASSERT_GT(graphics.size(), 16u);
+  const uint32_t at = uint32_t(graphics.size());
+  for (int b = 0; b < 4; ++b) graphics[3 * 4 + size_t(b)] = uint8_t(at >> (8 * b));
+  const std::vector<uint8_t> tiny = TinyRle8Picture(32767, 32767);
+  graphics.insert(graphics.end(), tiny.begin(), tiny.end());
+  std::ofstream(folder / "VEMO.RSR", std::ios::binary)
+      .write(reinterpret_cast<const char*>(graphics.data()), std::streamsize(graphics.size()));
+  ASSERT_EQ(OpenBattlesetScreen(), 1);
+  EXPECT_FALSE(SelectBattlesetRow(0));
+  EXPECT_EQ(hbmMap, nullptr);
+  CloseBattlesetScreen();
   CloseResFile();
   std::filesystem::remove_all(folder);
 }

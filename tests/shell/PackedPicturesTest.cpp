@@ -1,12 +1,17 @@
-// Packed pictures from bitmap resources (RLE8 decoding, refused headers) and the transparent
-// copies into 8-bit pictures.
+// Packed pictures from bitmap resources (RLE8 decoding, refused headers), device bitmaps of the
+// graphics file's pictures, and the transparent copies into 8-bit pictures.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "shell/PackedPictures.h"
 #include "shell/TransparentBlit.h"
+#include "tests/fakes/TinyRlePicture.h"
+#include "tests/platform/TestFolder.h"
+#include "tests/state/ResTestFile.h"
 
 namespace {
 
@@ -101,6 +106,95 @@ TEST(RawDib, Rle8StopsAtThePicturesEnd) {
   EXPECT_EQ(p[0], 1);
   EXPECT_EQ(p[3], 1);
   FreeRawDIB(dib);
+}
+
+// Sizes of compressed pictures around the largest the program can show.
+const struct {
+  int32_t w, h;
+  bool usable;
+} kPictureSizes[] = {
+    {32767, 32767, false},  // 46 bytes stating a 4 GiB device bitmap
+    {8193, 4096, false},
+    {8192, 4096, true},     // the limit
+};
+
+std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+TEST(RawDib, ArtPicturesLargerThanTheProgramCanShowAreRefused) {
+  TestFolder art;
+  for (size_t i = 0; i < std::size(kPictureSizes); ++i)
+    art.write("BITMAP/" + std::to_string(400 + i) + ".bmp",
+              [&] {
+                std::vector<uint8_t> b = TinyRle8Picture(kPictureSizes[i].w, kPictureSizes[i].h);
+                return std::string(b.begin(), b.end());
+              }());
+  HMODULE module = LoadLibrary(art.str().c_str());
+  ASSERT_NE(module, nullptr);
+  for (size_t i = 0; i < std::size(kPictureSizes); ++i) {
+    const auto& c = kPictureSizes[i];
+    SCOPED_TRACE(SizeText(c.w, c.h));
+    const int id = int(400 + i);
+    std::vector<uint8_t> tiny = TinyRle8Picture(c.w, c.h);
+    uint8_t* direct = MakeRawDIB(tiny.data(), tiny.size());
+    EXPECT_EQ(direct != nullptr, c.usable);
+    FreeRawDIB(direct);
+    uint8_t* raw = LoadRawDIB(module, id);
+    EXPECT_EQ(raw != nullptr, c.usable);
+    FreeRawDIB(raw);
+    HBITMAP bm = LoadDIB(module, id, nullptr);
+    EXPECT_EQ(bm != nullptr, c.usable);
+    if (bm) DeleteObject(bm);
+    HPALETTE pal = ExtractPalette(module, id);
+    EXPECT_EQ(pal != nullptr, c.usable);
+    if (pal) DeleteObject(pal);
+  }
+  FreeLibrary(module);
+}
+
+using GraphicsPicture = ResFileTest;
+
+TEST_F(GraphicsPicture, ReadBitMapMakesTheBitmapOfThePicture) {
+  // 3 x 2, 8 bits, colours red, green and blue; the bottom row is stored first.
+  std::vector<uint8_t> pic = Resource(3, 2, 8, 0, 3, {0, 1, 2, 0, 2, 2, 1, 0});
+  const uint8_t table[] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+  std::memcpy(pic.data() + 40, table, sizeof table);
+  const std::vector<uint8_t> stub(40, 0);
+  TempResFile file(HandGraphicsFile({pic, stub, stub, pic, pic}));
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(ReadBitMap(1), nullptr) << "a refused header gives no bitmap";
+  for (uint16_t id : {0, 3}) {  // a class picture and the theatre picture
+    SCOPED_TRACE(id);
+    HBITMAP bm = ReadBitMap(id);
+    ASSERT_NE(bm, nullptr);
+    BITMAP info;
+    ASSERT_TRUE(GetObject(bm, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));  // top row: blue, blue, green
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));  // bottom row: red, green, blue
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bm);
+  }
+}
+
+// The theatre, staff, class pictures and flags are all read by ReadBitMap.
+TEST_F(GraphicsPicture, ReadBitMapRefusesPicturesLargerThanTheProgramCanShow) {
+  const std::vector<uint8_t> stub(40, 0);
+  for (const auto& c : kPictureSizes) {
+    SCOPED_TRACE(SizeText(c.w, c.h));
+    const std::vector<uint8_t> tiny = TinyRle8Picture(c.w, c.h);
+    TempResFile file(HandGraphicsFile({tiny, stub, stub, tiny}));
+    ASSERT_TRUE(file.Open());
+    for (uint16_t id : {0, 3}) {
+      HBITMAP bm = ReadBitMap(id);
+      EXPECT_EQ(bm != nullptr, c.usable) << "picture " << id;
+      if (bm) DeleteObject(bm);
+    }
+  }
 }
 
 TEST(ColorMatch, RewritesPixelsThroughTheTable) {

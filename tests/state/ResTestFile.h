@@ -1,5 +1,5 @@
 // Test helpers for the resource reader: a temporary file holding given bytes, and a data file
-// built by hand (directory, 5-byte headers, data) for the reader's own tests.
+// (directory, 5-byte headers, data) and a graphics file built by hand.
 #pragma once
 
 #include <unistd.h>
@@ -63,6 +63,18 @@ inline std::vector<std::uint8_t> BuildHandContainer(const std::vector<HandResour
     out.insert(out.end(), {0, 0, res[i].type, static_cast<std::uint8_t>(res[i].length & 0xFF),
                            static_cast<std::uint8_t>(res[i].length >> 8)});
     out.insert(out.end(), res[i].bytes.begin(), res[i].bytes.end());
+  }
+  return out;
+}
+
+// A graphics file built by hand: the directory, then each picture (BMP bytes) at its offset.
+inline std::vector<std::uint8_t> HandGraphicsFile(
+    const std::vector<std::vector<std::uint8_t>>& pictures) {
+  std::vector<std::uint8_t> out(pictures.size() * 4, 0);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    std::uint32_t at = static_cast<std::uint32_t>(out.size());
+    for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<std::uint8_t>(at >> (8 * b));
+    out.insert(out.end(), pictures[i].begin(), pictures[i].end());
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include "state/Primitives.h"
 #include "state/ResourceFile.h"
 #include "tests/state/ResTestFile.h"
+#include "tests/fakes/TinyRlePicture.h"
 
 namespace {
 
@@ -339,6 +340,34 @@ TEST_F(Container, ImpossiblePictureHeadersAreRefused) {
   ASSERT_TRUE(cut.Open());
   DibImage img;
   EXPECT_FALSE(ReadBitMapImage(0, &img));
+}
+
+// A compressed picture states its size in a few bytes: one larger than the program can show is
+// refused, whatever the stream holds; one of the largest size is read.
+TEST_F(Container, PicturesLargerThanTheProgramCanShowAreRefused) {
+  const struct {
+    std::int32_t width, height;
+    bool read;
+  } table[] = {
+      {32767, 32767, false},  // 46 bytes stating a 4 GiB device bitmap
+      {8193, 4096, false},    // one row of 8193 pixels over the limit
+      {4096, 8193, false},
+      {8192, 4096, true},     // exactly the limit
+      {32767, 1024, true},    // the longest side
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<std::uint8_t> tiny = TinyRle8Picture(c.width, c.height);
+    const std::vector<std::uint8_t> stub(40, 0);
+    TempResFile file(GraphicsFile({stub, stub, stub, tiny}));
+    ASSERT_TRUE(file.Open());
+    DibImage img;
+    EXPECT_EQ(ReadBitMapImage(3, &img), c.read);
+    if (c.read) {
+      EXPECT_EQ(img.Header.Width, c.width);
+      EXPECT_EQ(img.Bits.size(), 2u) << "only the stored stream is read";
+    }
+  }
 }
 
 TEST(EncodeBmp, RefusesInconsistentPictures) {
