@@ -27,11 +27,11 @@ class AltSpeedOrder : public ::testing::Test {
   void SetUp() override {
     test_records::ClearGame();
     UseComputedTrigTables();
-    SeedRandom(7);
     GameTime = 100000;
+    // Search figures start from the same ground in every test.
+    MaxSearchRange = 0;
     CzRange = 33;
     CzWidth = 5;
-    MaxSearchRange = 0;
     ship = db.add(kShipAnnex);
     sub = db.add(kSubAnnex);
     plane = db.add(kPlaneAnnex);
