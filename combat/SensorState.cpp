@@ -448,19 +448,22 @@ int16_t ProcessIntermittentEvent(SeavaneEvent* event, EventData data) {
     event->Unit = own;
   }
 
+  int64_t t = 0;
   if (on) {
-    event->Time = static_cast<int32_t>(int64_t{GameTime} + duration);
+    t = int64_t{GameTime} + duration;
     put_u8(data, 9, 1);
   } else {
-    int64_t t = int64_t{GameTime} + int64_t{period} * 60;
+    t = int64_t{GameTime} + int64_t{period} * 60;
     if (variance != 0) {
       const int32_t r = AbsL(Random());
       const int16_t jitter = short_rand(static_cast<int16_t>(variance * 60));
       t += (r % 2 == 0) ? jitter : -jitter;
     }
-    event->Time = static_cast<int32_t>(t);
     put_u8(data, 9, 0);
   }
+  // The next switch comes at least a second later: an event due at once again would keep the
+  // event phase from ever ending.
+  event->Time = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(t, int64_t{GameTime} + 1), INT32_MAX));
   event->Flags = static_cast<uint8_t>(kEventAbsolute | (event->Flags & kEventTypeMask));
   FixGroupSensorVariables(group);
   DisposPtr(block);

@@ -6,6 +6,16 @@
 
 #include "sim/EventQueue.h"
 
+// Payload of an altitude, depth and speed order (type 1), 4 bytes: u16 knots for the group, u8
+// band 0..16 for every unit, u8 throttle setting 0..9 for an air group. Each field holds its
+// keep value when the order leaves it as it is; a submarine group told to keep its band
+// changes between intermediate and shallow depth.
+constexpr uint32_t kAltSpeedOrderSize = 4;
+constexpr uint16_t kKeep16 = 0xFFFF;
+constexpr uint8_t kKeep8 = 0xFF;
+// A new payload block holding the order (null when none can be had).
+uint8_t* NewAltSpeedOrder(uint16_t knots, uint8_t band, uint8_t throttle);
+
 // Event handlers, called by the dispatcher; a nonzero result asks to run again.
 int16_t ProcessAttackEvent(SeavaneEvent* event, EventData data);
 void ProcessAltSpeedEvent(SeavaneEvent* event, EventData data);

@@ -430,6 +430,48 @@ TEST_F(SensorState, IntermittentJitterAndGoneGroups) {
   DisposPtr(e);
 }
 
+// Whatever its fields say, the next switch is due at least a second ahead, so the event phase
+// that ran it ends: a zero time on, a zero period without variance, a variance reaching back
+// past the present.
+TEST_F(SensorState, IntermittentSwitchIsAlwaysDueLater) {
+  struct Case { const char* what; uint16_t period; uint16_t duration; uint8_t variance; uint8_t phase; };
+  const Case cases[] = {
+      {"no time on", 10, 0, 0, 0},
+      {"no period", 0, 60, 0, 1},
+      {"variance beyond the period", 1, 60, 5, 1},
+      {"nothing at all", 0, 0, 0, 0},
+  };
+  Unit* u = MakeUnit('S', ship, {db.radar(400, 2, 60)});
+  u->SensorState[0] = 4;
+  u->AirRadar = kSensorOff;
+  for (const Case& c : cases) {
+    SeavaneEvent* e = alloc_SeavaneEvent(nullptr);
+    e->Group = group;
+    e->Unit = kWholeGroup;
+    e->Flags = kEvIntermittent | kEventAbsolute;
+    set_SeavaneEvent_data(e, Intermittent(c.period, c.duration, c.variance));
+    int floored = 0, early = 0;
+    for (int i = 0; i < 40; ++i) {
+      e->Data[9] = c.phase;
+      ASSERT_EQ(ProcessIntermittentEvent(e, SeavaneEventData(e)), 1) << c.what;
+      if (e->Time < GameTime + 1) ++early;
+      if (e->Time == GameTime + 1) ++floored;
+    }
+    EXPECT_EQ(early, 0) << c.what;
+    EXPECT_GT(floored, 0) << c.what;
+    DisposPtr(e->Data);
+    DisposPtr(e);
+  }
+
+  // Queued, such an event runs once in an event phase and waits for the next second.
+  PostSeavaneEvent(group, static_cast<int8_t>(kWholeGroup), kEvIntermittent, Intermittent(0, 0, 0),
+                   kEventAbsolute, static_cast<uint32_t>(GameTime));
+  ProcessEvents();
+  ASSERT_NE(SeavaneEventHead, nullptr);
+  EXPECT_EQ(SeavaneEventHead->Time, GameTime + 1);
+  EXPECT_EQ(u->AirRadar, kSensorOn);
+}
+
 TEST_F(SensorState, ResetAllSearchRangesStartsFromScratch) {
   Unit* u = MakeUnit('S', ship, {});
   u->Band = 9;

@@ -1,18 +1,29 @@
-// A sample scenario run for two game hours at time factor 30 with the calendar clock and the
-// random generator pinned: the game it leaves (groups, positions, contacts, the queue) is the
-// same on every run and matches its checked-in dump (tests/sim/expected/).
+// Sample scenario runs with the calendar clock and the random generator pinned. One runs for two
+// game hours at time factor 30: the game it leaves (groups, positions, contacts, the queue) is
+// the same on every run and matches its checked-in dump (tests/sim/expected/).
 // (SEAVANE_REGENERATE_DUMPS=1 ctest -R VemoRun rewrites it after a deliberate change.)
+// Another plays every scenario from its start: the groups take the speeds their scripts order
+// and sail their paths, at sea.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "combat/Detection.h"
 #include "sim/SimulationUpdate.h"
 #include "sim/MovementOrders.h"
+#include "sim/EventHandlers.h"
 #include "sim/EventQueue.h"
 #include "sim/MapState.h"
+#include "sim/Movement.h"
+#include "state/BattlesetParameters.h"
+#include "state/Geometry.h"
+#include "state/LandWaterMap.h"
+#include "state/Measures.h"
+#include "state/ResourceFile.h"
 #include "state/ScenarioLoad.h"
 #include "state/Primitives.h"
 #include "state/Options.h"
@@ -64,6 +75,8 @@ std::string DumpRun() {
   return o.str();
 }
 
+struct Voyage;
+
 class VemoRun : public testing::Test {
  protected:
   void SetUp() override {
@@ -71,37 +84,40 @@ class VemoRun : public testing::Test {
   }
   void TearDown() override { battleset.Leave(); }
 
-  // Loads the scenario afresh and runs it for two game hours at factor 30.
-  std::string Run() {
+  // Loads the scenario afresh, as a new game does.
+  void Load(int scenario) {
     SetDefaultOptions();
     std::memset(GameOptions, 0, sizeof GameOptions);
     GameOptions[kOptWeather] = 1;
     FriendlySide = 0;
     EnemySide = 1;
-    ScenarioNumber = kScenario;
+    ScenarioNumber = static_cast<int16_t>(scenario);
     StartOverAgain = 0;
     SeedRandom(4321);
     delete_old_memory();
     assign_group_id(nullptr);
     init_global_variables();
     EXPECT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
-    // The script's own speed orders are not carried out yet: give every group way so that
-    // movement and the sweep have something to do (a queued speed order still overrides it).
-    for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-      if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
-      else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
-    }
     // What the first repaint of a new game sets.
     UpdateClockState();
     NewTimeFactor = 30;
-    uint32_t tick = 1000;
-    for (int update = 0; update < 7200 / 30 && !StartOverAgain; ++update) {
-      tick += 60;
-      SimulationUpdate(tick);
-    }
+    tick_ = 1000;
+  }
+  // One update of the main loop at factor 30: 30 game seconds.
+  void Update() {
+    tick_ += 60;
+    SimulationUpdate(tick_);
+  }
+  // Loads the scenario afresh and runs it for two game hours at factor 30.
+  std::string Run() {
+    Load(kScenario);
+    for (int update = 0; update < 7200 / 30 && !StartOverAgain; ++update) Update();
     return DumpRun();
   }
+  // Plays a scenario from its start (below).
+  void Play(int scenario, Voyage* voyage);
   vemo_game::Battleset battleset;
+  uint32_t tick_ = 1000;
 };
 
 TEST_F(VemoRun, TwoHoursAtFactorThirtyGiveTheSameGameEveryTime) {
@@ -111,6 +127,186 @@ TEST_F(VemoRun, TwoHoursAtFactorThirtyGiveTheSameGameEveryTime) {
   EXPECT_NE(first.find("clock 107200"), std::string::npos) << first.substr(0, 80);
 
   vemo_game::ExpectDump("tests/sim/expected/vemo-run-" + std::to_string(kScenario) + ".txt", first);
+}
+
+}  // namespace
+
+namespace {
+
+// The battleset's land map, read as the shell reads it when a game starts; freed again after.
+class LandMap {
+ public:
+  LandMap() {
+    const uint32_t size = uint32_t(coast < 0 ? 0 : coast) * 9 + kMapBufferHeader;
+    MapBuffer = static_cast<uint8_t*>(NewPtr(size));
+    MDTab = static_cast<uint8_t*>(NewPtr(kMDTabSize));
+    FileOffset = 2;
+    FileLen = static_cast<uint16_t>(size);
+    read_ = ReadData(kLandMapResource, MapBuffer, size) == int32_t(size);
+    FileOffset = 2 + size;
+    FileLen = static_cast<uint16_t>(kMDTabSize);
+    read_ = read_ && ReadData(kLandMapResource, MDTab, kMDTabSize) == int32_t(kMDTabSize);
+    FileOffset = 0;
+    FileLen = 0;
+  }
+  ~LandMap() {
+    DisposHandle(&MDTab);
+    DisposHandle(&MapBuffer);
+  }
+  bool read() const { return read_; }
+  static bool OnLand(const Unit* u) {
+    int32_t x = 0, y = 0;
+    LatToMap(u->Lon, u->Lat, &x, &y);
+    return ReadMapPoly(static_cast<int16_t>(x >> 6), static_cast<int16_t>(y >> 6)) != 0;
+  }
+
+ private:
+  bool read_ = false;
+};
+
+std::string Name(const Group* g) {
+  return Id(g) + (g->Units ? std::string(" (") + g->Units->Name + ")" : std::string());
+}
+
+// A group's first speed order of the game, and its voyage toward the path point it then
+// headed for.
+struct Ordered {
+  Group* group = nullptr;
+  std::string name;
+  uint16_t knots = kKeep16;
+  uint8_t band = kKeep8;
+  uint8_t throttle = kKeep8;
+  bool moves = false;      // given way along a path
+  int32_t pointLon = 0, pointLat = 0, range = 0;
+  int32_t run = 0;         // DU sailed at its speeds while it headed for that point
+};
+
+int32_t RangeTo(const Group* g, int32_t lon, int32_t lat) {
+  int32_t range = 0, bearing = 0;
+  FindRangeBearing(g->Lat, g->Lon, lat, lon, &range, &bearing);
+  return range;
+}
+
+bool AirType(char t) { return t == 'A' || t == 'H'; }
+
+bool StillHeadsFor(const Ordered& o) {
+  const Group* g = o.group;
+  return IsValidGroup(g) && g->Path && g->Path->Lon == o.pointLon && g->Path->Lat == o.pointLat;
+}
+
+// What a voyage through a scenario met: ships and submarines on land, and air groups that
+// were given no throttle and circle where they are.
+struct Voyage {
+  std::vector<std::string> aground;
+  std::vector<std::string> orbiting;
+};
+
+// Plays a scenario from its start for two game hours with no way given by hand. The speed,
+// depth and throttle orders due at the start are carried out in the first event phase; every
+// group given way along a path sails toward its next point at its speeds.
+void VemoRun::Play(int scenario, Voyage* voyage) {
+  SCOPED_TRACE("scenario " + std::to_string(scenario));
+  Load(scenario);
+  LandMap land;
+  ASSERT_TRUE(land.read());
+
+  std::vector<Ordered> ordered;
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) {
+    if (SeavaneEventType(e) != kEvAltSpeed || e->Time > GameTime || !e->Group) continue;
+    if (std::any_of(ordered.begin(), ordered.end(), [&](const Ordered& o) { return o.group == e->Group; }))
+      continue;
+    Ordered o;
+    o.group = e->Group;
+    o.name = Name(e->Group);
+    const EventData d = SeavaneEventData(e);
+    ASSERT_TRUE(data_u16(d, 0, &o.knots) && data_u8(d, 2, &o.band) && data_u8(d, 3, &o.throttle));
+    ordered.push_back(o);
+  }
+  ASSERT_FALSE(ordered.empty());
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g->Path && !std::strchr("abpc", g->Type))
+      EXPECT_TRUE(std::any_of(ordered.begin(), ordered.end(), [&](const Ordered& o) { return o.group == g; }))
+          << Name(g) << " has a path but no speed order at the start";
+
+  Update();
+  for (Ordered& o : ordered) {
+    SCOPED_TRACE(o.name);
+    Group* g = o.group;
+    ASSERT_TRUE(IsValidGroup(g));
+    const bool air = AirType(g->Type);
+    if (air && o.throttle <= 9) {
+      EXPECT_EQ(g->Speed, plane_speed(g->Units->Class, o.throttle));
+      for (const Unit* u = g->Units; u; u = u->GroupNext)
+        if (u->Air) EXPECT_EQ(u->Air->SpeedSetting, o.throttle);
+    } else if (o.knots != kKeep16) {
+      EXPECT_EQ(g->Speed, o.knots);
+      EXPECT_EQ(g->SpeedDU, NM_DU(static_cast<int16_t>(o.knots)));
+    }
+    for (const Unit* u = g->Units; u; u = u->GroupNext) {
+      if (!air && AirType(u->Type)) continue;
+      if (u->Station == 0) EXPECT_EQ(u->Speed, static_cast<int16_t>(g->Speed)) << u->Name;
+      if (o.band <= 16) EXPECT_EQ(u->Band, o.band) << u->Name;
+    }
+    const bool orbits = air && g->Units && g->Units->Air && g->Units->Air->SpeedSetting == 0;
+    if (orbits) voyage->orbiting.push_back(o.name);
+    o.moves = g->Path && g->SpeedDU > 0 && !orbits;
+    if (o.moves) {
+      o.pointLon = g->Path->Lon;
+      o.pointLat = g->Path->Lat;
+      o.range = RangeTo(g, o.pointLon, o.pointLat);
+    }
+  }
+  EXPECT_TRUE(std::any_of(ordered.begin(), ordered.end(), [](const Ordered& o) { return o.moves; }));
+
+  for (int update = 1; update < 7200 / 30 && !StartOverAgain; ++update) {
+    for (Ordered& o : ordered)
+      if (o.moves && StillHeadsFor(o)) o.run += PassDistance(o.group->SpeedDU);
+    Update();
+    for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
+      if (!std::strchr("SCU", g->Type) || g->SpeedDU == 0) continue;
+      for (const Unit* u = g->Units; u; u = u->GroupNext) {
+        const std::string what = Name(g) + " unit " + u->Name;
+        if (!LandMap::OnLand(u) ||
+            std::any_of(voyage->aground.begin(), voyage->aground.end(),
+                        [&](const std::string& a) { return a.rfind(what, 0) == 0; }))
+          continue;
+        char at[96];
+        std::snprintf(at, sizeof at, " at %.3f N %.3f E after %d s, course %d",
+                      (0x2000000 - u->Lat) / 372827.0, u->Lon / 372827.0, GameTime - 100000, g->Course);
+        voyage->aground.push_back(what + at);
+      }
+    }
+  }
+
+  for (const Ordered& o : ordered) {
+    if (!o.moves || !StillHeadsFor(o)) continue;  // reached it, or joined another on the way
+    SCOPED_TRACE(o.name);
+    // Short of the point it heads for, it came closer by nearly the whole distance run.
+    EXPECT_GE(o.range - RangeTo(o.group, o.pointLon, o.pointLat), o.run * 9 / 10)
+        << "knots " << o.group->Speed << " range at the start " << o.range;
+  }
+}
+
+TEST_F(VemoRun, EveryScenariosGroupsSailTheirPathsAtTheirOrderedSpeeds) {
+  ASSERT_GT(NumScenarios, 0);
+  for (int scenario = 0; scenario < NumScenarios; ++scenario) {
+    Voyage voyage;
+    Play(scenario, &voyage);
+    if (!voyage.orbiting.empty())
+      std::printf("scenario %d: air groups without a throttle circle where they are: %s\n", scenario,
+                  testing::PrintToString(voyage.orbiting).c_str());
+  }
+}
+
+// Ships and submarines keep to the sea on their scripted routes. (Off until the sample routes
+// that cross land are mended: run it with --gtest_also_run_disabled_tests.)
+TEST_F(VemoRun, DISABLED_EveryScenariosShipsStayAtSea) {
+  for (int scenario = 0; scenario < NumScenarios; ++scenario) {
+    Voyage voyage;
+    Play(scenario, &voyage);
+    EXPECT_TRUE(voyage.aground.empty()) << "scenario " << scenario << " on land: "
+                                        << testing::PrintToString(voyage.aground);
+  }
 }
 
 }  // namespace
