@@ -1,0 +1,289 @@
+// The program on a real X server: a virtual one (Xvfb, 1600 x 1000, no window manager) started by
+// the test, with Qt's xcb platform. The selector chooses VEMO, the default options and "Carrier
+// Strike"; then the frame, its command bar, MDI client and status bar and the four MDI windows
+// must stand where the window layout puts them, on the X server as in the program, also after
+// the window system gives the frame another size. Screenshots go to SEAVANE_TEST_OUTPUT.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Win.h"
+#include "platform/WinModule.h"
+#include "platform/WinInternal.h"
+#include "platform/WinTest.h"
+#include "shell/GameSetup.h"
+#include "shell/MainWindows.h"
+#include "shell/SelectionScreens.h"
+#include "state/Primitives.h"
+#include "state/Records.h"
+#include "state/ScenarioLoad.h"
+#include "tests/shell/ScriptedSelector.h"
+
+namespace {
+
+using winlayer::WinWidget;
+
+const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return {};
+}
+
+// Starts Xvfb on a display number it picks itself (-displayfd) and returns that number, or -1.
+// The server goes when this process goes.
+int StartXvfb(const std::string& program, std::string* why) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *why = "no pipe";
+    return -1;
+  }
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) {
+    *why = "cannot fork";
+    return -1;
+  }
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    std::string fd = std::to_string(fds[1]);
+    execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000) {
+    if (poll(&p, 1, 200) <= 0) continue;
+    char c;
+    ssize_t n = read(fds[0], &c, 1);
+    if (n <= 0 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    *why = "Xvfb gave no display number";
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return std::atoi(number.c_str());
+}
+
+bool ChooseCarrierStrike() {
+  std::vector<std::string> list = OpenScenarioScreen();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].find("Carrier Strike") != std::string::npos) return ScenarioNewGame(int(i));
+  return false;
+}
+int ScriptedBattleset() { return scripted_selector::Battleset(); }
+bool DefaultOptions() { return true; }
+int CarrierStrike() { return ChooseCarrierStrike() ? 1 : 0; }
+
+// Lets the X server, Qt and the program's queue settle: every message is dispatched, for a while.
+void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+}
+
+// A window's rectangle in its parent's client coordinates, as the program sees it.
+RECT InParent(HWND hwnd, HWND parent) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The same rectangle as shown on the X server, from the widget's real place on the screen.
+RECT OnServer(HWND hwnd, HWND parent) {
+  QWidget* w = WinWidget(hwnd);
+  QWidget* p = WinWidget(parent);
+  RECT r = {0, 0, 0, 0};
+  if (!w || !p) return r;
+  POINT clientOrigin = {0, 0};
+  ClientToScreen(parent, &clientOrigin);
+  QPoint parentWindow = p->mapToGlobal(QPoint(0, 0));
+  RECT pw;
+  GetWindowRect(parent, &pw);
+  // The parent's client origin on the server: its widget's origin plus the client offset.
+  int ox = parentWindow.x() + (clientOrigin.x - pw.left), oy = parentWindow.y() + (clientOrigin.y - pw.top);
+  QPoint g = w->mapToGlobal(QPoint(0, 0));
+  SetRect(&r, g.x() - ox, g.y() - oy, g.x() - ox + w->width(), g.y() - oy + w->height());
+  return r;
+}
+
+// The frame's place on the X server: its top-level X window translated to the root.
+RECT FrameOnServer(xcb_connection_t* c) {
+  RECT r = {0, 0, 0, 0};
+  QWidget* f = WinWidget(hwndFullScreen);
+  if (!f || !c) return r;
+  xcb_window_t win = xcb_window_t(f->winId());
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, screen->root, 0, 0), nullptr);
+  if (g && t) SetRect(&r, t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height);
+  std::free(g);
+  std::free(t);
+  return r;
+}
+
+std::string Show(const RECT& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + ")";
+}
+
+#define EXPECT_RECT(actual, l, t, r, b, what)                                                \
+  do {                                                                                      \
+    RECT expected_ = {LONG(l), LONG(t), LONG(r), LONG(b)};                                  \
+    RECT actual_ = (actual);                                                                \
+    EXPECT_TRUE(EqualRect(&expected_, &actual_))                                            \
+        << what << ": " << Show(actual_) << ", expected " << Show(expected_);               \
+  } while (0)
+
+// The layout of the frame's client area and of the MDI windows, in the program and on the server.
+void CheckLayout(const char* when) {
+  SCOPED_TRACE(when);
+  RECT client;
+  GetClientRect(hwndFullScreen, &client);
+  int w = client.right, h = client.bottom;
+  ASSERT_GT(w, 640);
+  ASSERT_GT(h, 480);
+  RECT status;
+  GetWindowRect(hwndMessage, &status);
+  int b = status.bottom - status.top;
+  EXPECT_GT(b, 0);
+  int ch = charHeight;
+  struct Expect {
+    HWND hwnd, parent;
+    RECT rect;
+    const char* name;
+  } expected[] = {
+      {hwndCommand, hwndFullScreen, {-1, -1, w + 1, 2 * ch + 1}, "command bar"},
+      {hwndMDIClient, hwndFullScreen, {-1, 2 * ch + 1, w + 1, h - b + 1}, "MDI client"},
+      {hwndMessage, hwndFullScreen, {0, h - b, w, h}, "status bar"},
+      {hwndMenuScreen, hwndMDIClient, {0, 0, 128, 152}, "Strategic Map window"},
+      {hwndUnit, hwndMDIClient, {-1, 23, -1 + 259, 23 + 261}, "Unit window"},
+      {hwndGroup, hwndMDIClient, {258, 0, 258 + 544, 516}, "Group window"},
+      {hwndMiniReport, hwndMDIClient, {1, 284, 1 + 257, 284 + 231}, "Reports window"},
+  };
+  for (const Expect& e : expected) {
+    EXPECT_TRUE(IsWindowVisible(e.hwnd)) << e.name;
+    EXPECT_TRUE(WinWidget(e.hwnd) && WinWidget(e.hwnd)->isVisible()) << e.name << " shown on the server";
+    EXPECT_RECT(InParent(e.hwnd, e.parent), e.rect.left, e.rect.top, e.rect.right, e.rect.bottom, e.name);
+    EXPECT_RECT(OnServer(e.hwnd, e.parent), e.rect.left, e.rect.top, e.rect.right, e.rect.bottom,
+                std::string(e.name) + " on the server");
+  }
+}
+
+void SaveScreen(const std::string& name) {
+  QScreen* s = QGuiApplication::primaryScreen();
+  ASSERT_NE(s, nullptr);
+  QPixmap shot = s->grabWindow(0);
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString(std::string(SEAVANE_TEST_OUTPUT) + "/" + name)));
+}
+
+TEST(RealDisplay, CarrierStrikeLayoutHoldsOnXWithoutWindowManagerAndAfterResize) {
+  if (!std::filesystem::exists(kGameDir + "/VEMO.RES") || !std::filesystem::exists(kGameDir + "/art"))
+    GTEST_SKIP() << "no compiled battleset in " << kGameDir;
+  if (QCoreApplication::instance()) GTEST_SKIP() << "Qt already runs on another platform in this process";
+  std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "no X server: Xvfb is not installed";
+  std::string why;
+  int display = StartXvfb(xvfb, &why);
+  if (display < 0) GTEST_SKIP() << "no X server could start: " << why;
+  std::string name = ":" + std::to_string(display);
+  // This connection stays open to the end: it is the test's own view of the server.
+  xcb_connection_t* x = xcb_connect(name.c_str(), nullptr);
+  struct Disconnect {
+    xcb_connection_t* c;
+    ~Disconnect() {
+      if (c) xcb_disconnect(c);
+    }
+  } disconnect{x};
+  if (!x || xcb_connection_has_error(x)) GTEST_SKIP() << "the X server on " << name << " takes no connection";
+
+  setenv("DISPLAY", name.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ASSERT_EQ(chdir(kGameDir.c_str()), 0);
+  SetArtLibraryFolder((kGameDir + "/art").c_str());
+  SetSelectorScreens({ScriptedBattleset, DefaultOptions, CarrierStrike});
+  hInst = GetModuleHandle(nullptr);
+  ASSERT_TRUE(InitSystem());
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  ASSERT_EQ(::SetUp(0), 1);
+  Settle(1500);
+
+  // No window manager maximises the frame here: it takes the whole screen itself.
+  RECT frame;
+  GetWindowRect(hwndFullScreen, &frame);
+  EXPECT_RECT(frame, 0, 0, 1600, 1000, "frame");
+  EXPECT_RECT(FrameOnServer(x), 0, 0, 1600, 1000, "frame on the server");
+  CheckLayout("maximised");
+  SaveScreen("real-display-carrier-strike.png");
+
+  // The window system gives the frame another place and size.
+  WinWidget(hwndFullScreen)->setGeometry(100, 80, 1200, 760);
+  Settle(1500);
+  GetWindowRect(hwndFullScreen, &frame);
+  EXPECT_RECT(frame, 100, 80, 1300, 840, "frame after the resize");
+  EXPECT_RECT(FrameOnServer(x), 100, 80, 1300, 840, "frame on the server after the resize");
+  CheckLayout("resized");
+  SaveScreen("real-display-carrier-strike-resized.png");
+
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
+}
+
+}  // namespace
