@@ -616,8 +616,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   Window* w = W(hwnd);
-  if (!w) return nullptr;
-  return MakeWindowDC(w, false, nullptr);
+  if (!w && hwnd) return nullptr;
+  return MakeWindowDC(w, false, nullptr);  // no window: the screen's DC (fonts, metrics, formats)
 }
 
 HDC GetWindowDC(HWND hwnd) {
