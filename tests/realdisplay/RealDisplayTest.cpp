@@ -1,5 +1,5 @@
-// The program on a real X server: a virtual one (Xvfb, 1600 x 1000, no window manager) started by
-// the test, with Qt's xcb platform. The selector chooses VEMO, the default options and "Carrier
+// The program on a real X server: a virtual one (Xvfb, 1600 x 1000, without a window manager and
+// with openbox) started by the test, with Qt's xcb platform. The selector chooses VEMO, the default options and "Carrier
 // Strike"; then the frame, its command bar, MDI client and status bar and the four MDI windows
 // must stand where the window layout puts them, on the X server as in the program, also after
 // the window system gives the frame another size. Screenshots go to SEAVANE_TEST_OUTPUT.
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,35 +60,43 @@ std::string FindProgram(const char* name) {
   return {};
 }
 
+// Runs a program with its output discarded; it goes when this process goes. `keep` stays open
+// in the child (the pipe Xvfb writes its display number to).
+pid_t Spawn(const std::vector<std::string>& argv, int keep) {
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
+  int devnull = open("/dev/null", O_RDWR);
+  if (devnull >= 0) {
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+  }
+  (void)keep;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 // Starts Xvfb on a display number it picks itself (-displayfd) and returns that number, or -1.
-// The server goes when this process goes.
 int StartXvfb(const std::string& program, std::string* why) {
   int fds[2];
   if (pipe(fds) != 0) {
     *why = "no pipe";
     return -1;
   }
-  pid_t parent = getpid();
-  pid_t pid = fork();
+  pid_t pid = Spawn({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
+                     "tcp", "-noreset"},
+                    fds[1]);
+  close(fds[1]);
   if (pid < 0) {
+    close(fds[0]);
     *why = "cannot fork";
     return -1;
   }
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(1);
-    close(fds[0]);
-    int devnull = open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    std::string fd = std::to_string(fds[1]);
-    execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
-          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   QElapsedTimer t;
@@ -107,6 +116,21 @@ int StartXvfb(const std::string& program, std::string* why) {
     return -1;
   }
   return std::atoi(number.c_str());
+}
+
+// Whether a window manager has taken the display (it names its check window on the root).
+bool WindowManagerUp(xcb_connection_t* c) {
+  const char* name = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+  xcb_atom_t atom = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(a);
+  if (atom == XCB_ATOM_NONE) return false;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  bool up = r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4;
+  std::free(r);
+  return up;
 }
 
 bool ChooseCarrierStrike() {
@@ -232,42 +256,88 @@ void SaveScreen(const std::string& name) {
   EXPECT_TRUE(shot.save(QString::fromStdString(std::string(SEAVANE_TEST_OUTPUT) + "/" + name)));
 }
 
-TEST(RealDisplay, CarrierStrikeLayoutHoldsOnXWithoutWindowManagerAndAfterResize) {
-  if (!std::filesystem::exists(kGameDir + "/VEMO.RES") || !std::filesystem::exists(kGameDir + "/art"))
-    GTEST_SKIP() << "no compiled battleset in " << kGameDir;
-  if (QCoreApplication::instance()) GTEST_SKIP() << "Qt already runs on another platform in this process";
-  std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "no X server: Xvfb is not installed";
-  std::string why;
-  int display = StartXvfb(xvfb, &why);
-  if (display < 0) GTEST_SKIP() << "no X server could start: " << why;
-  std::string name = ":" + std::to_string(display);
-  // This connection stays open to the end: it is the test's own view of the server.
-  xcb_connection_t* x = xcb_connect(name.c_str(), nullptr);
-  struct Disconnect {
-    xcb_connection_t* c;
-    ~Disconnect() {
-      if (c) xcb_disconnect(c);
+// A virtual X server of this test's own, and the program started on it with Qt's xcb platform.
+class RealDisplay : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (hwndFullScreen && IsWindow(hwndFullScreen)) DestroyWindow(hwndFullScreen);
+    EndGame();
+    delete_old_memory();
+    ReleaseDeadRecords();
+    if (x_) xcb_disconnect(x_);
+  }
+  // Starts the server (and openbox as its window manager when asked); false with the reason
+  // when there is none to be had, for the test to skip.
+  bool StartServer(bool windowManager, std::string* why) {
+    if (!std::filesystem::exists(kGameDir + "/VEMO.RES") || !std::filesystem::exists(kGameDir + "/art")) {
+      *why = "no compiled battleset in " + kGameDir;
+      return false;
     }
-  } disconnect{x};
-  if (!x || xcb_connection_has_error(x)) GTEST_SKIP() << "the X server on " << name << " takes no connection";
+    if (QCoreApplication::instance()) {
+      *why = "Qt already runs on another platform in this process";
+      return false;
+    }
+    std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) {
+      *why = "no X server: Xvfb is not installed";
+      return false;
+    }
+    int display = StartXvfb(xvfb, why);
+    if (display < 0) {
+      *why = "no X server could start: " + *why;
+      return false;
+    }
+    std::string name = ":" + std::to_string(display);
+    // This connection stays open to the end: it is the test's own view of the server.
+    x_ = xcb_connect(name.c_str(), nullptr);
+    if (!x_ || xcb_connection_has_error(x_)) {
+      *why = "the X server on " + name + " takes no connection";
+      return false;
+    }
+    setenv("DISPLAY", name.c_str(), 1);
+    if (windowManager) {
+      std::string openbox = FindProgram("openbox");
+      if (openbox.empty()) {
+        *why = "no window manager: openbox is not installed";
+        return false;
+      }
+      Spawn({openbox}, -1);
+      QElapsedTimer t;
+      t.start();
+      while (!WindowManagerUp(x_) && t.elapsed() < 15000) QThread::msleep(50);
+      if (!WindowManagerUp(x_)) {
+        *why = "openbox did not start";
+        return false;
+      }
+    }
+    return true;
+  }
+  // The program from its start to "Carrier Strike" of VEMO with the default options.
+  void PlayCarrierStrike() {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
+    SetArtLibraryFolder((kGameDir + "/art").c_str());
+    SetSelectorScreens({ScriptedBattleset, DefaultOptions, CarrierStrike});
+    hInst = GetModuleHandle(nullptr);
+    ASSERT_TRUE(InitSystem());
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_EQ(::SetUp(0), 1);
+    Settle(1500);
+  }
+  xcb_connection_t* x_ = nullptr;
+};
 
-  setenv("DISPLAY", name.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-  SetArtLibraryFolder((kGameDir + "/art").c_str());
-  SetSelectorScreens({ScriptedBattleset, DefaultOptions, CarrierStrike});
-  hInst = GetModuleHandle(nullptr);
-  ASSERT_TRUE(InitSystem());
-  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  ASSERT_EQ(::SetUp(0), 1);
-  Settle(1500);
+TEST_F(RealDisplay, CarrierStrikeLayoutHoldsWithoutWindowManagerAndAfterResize) {
+  std::string why;
+  if (!StartServer(false, &why)) GTEST_SKIP() << why;
+  PlayCarrierStrike();
+  if (HasFatalFailure()) return;
 
   // No window manager maximises the frame here: it takes the whole screen itself.
   RECT frame;
   GetWindowRect(hwndFullScreen, &frame);
   EXPECT_RECT(frame, 0, 0, 1600, 1000, "frame");
-  EXPECT_RECT(FrameOnServer(x), 0, 0, 1600, 1000, "frame on the server");
+  EXPECT_RECT(FrameOnServer(x_), 0, 0, 1600, 1000, "frame on the server");
   CheckLayout("maximised");
   SaveScreen("real-display-carrier-strike.png");
 
@@ -276,14 +346,38 @@ TEST(RealDisplay, CarrierStrikeLayoutHoldsOnXWithoutWindowManagerAndAfterResize)
   Settle(1500);
   GetWindowRect(hwndFullScreen, &frame);
   EXPECT_RECT(frame, 100, 80, 1300, 840, "frame after the resize");
-  EXPECT_RECT(FrameOnServer(x), 100, 80, 1300, 840, "frame on the server after the resize");
+  EXPECT_RECT(FrameOnServer(x_), 100, 80, 1300, 840, "frame on the server after the resize");
   CheckLayout("resized");
   SaveScreen("real-display-carrier-strike-resized.png");
+}
 
-  DestroyWindow(hwndFullScreen);
-  EndGame();
-  delete_old_memory();
-  ReleaseDeadRecords();
+TEST_F(RealDisplay, CarrierStrikeLayoutHoldsUnderAWindowManagerMaximisedAndRestored) {
+  std::string why;
+  if (!StartServer(true, &why)) GTEST_SKIP() << why;
+  PlayCarrierStrike();
+  if (HasFatalFailure()) return;
+
+  // The window manager maximises the frame: the screen's width, its height less the decoration.
+  RECT frame;
+  GetWindowRect(hwndFullScreen, &frame);
+  EXPECT_TRUE(IsZoomed(hwndFullScreen));
+  EXPECT_EQ(frame.right - frame.left, 1600);
+  EXPECT_GT(frame.bottom - frame.top, 900);
+  RECT maxOnServer = FrameOnServer(x_);
+  EXPECT_TRUE(EqualRect(&frame, &maxOnServer)) << Show(frame) << " on the server " << Show(maxOnServer);
+  CheckLayout("maximised by the window manager");
+  SaveScreen("real-display-carrier-strike-window-manager.png");
+
+  // Restored, the frame goes back to its size before maximising.
+  WinWidget(hwndFullScreen)->showNormal();
+  Settle(1500);
+  RECT restored;
+  GetWindowRect(hwndFullScreen, &restored);
+  EXPECT_FALSE(IsZoomed(hwndFullScreen));
+  EXPECT_LT(restored.right - restored.left, 1600);
+  RECT onServer = FrameOnServer(x_);
+  EXPECT_TRUE(EqualRect(&restored, &onServer)) << Show(restored) << " on the server " << Show(onServer);
+  CheckLayout("restored by the window manager");
 }
 
 }  // namespace
