@@ -327,37 +327,25 @@ TEST(Text, PinnedMetricsAndStableExtent) {
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
-// Glyphs stay inside the cell: ink from the top of the cell to its bottom, none past it.
-TEST(Text, GlyphsFillTheCellBelowItsInternalLeading) {
-  Dib8 d(40, 20, 3);
-  SelectObject(d.dc, GetStockObject(ANSI_VAR_FONT));
-  SetTextColor(d.dc, RGB(255, 255, 0));
-  SetBkMode(d.dc, TRANSPARENT);
-  TextOut(d.dc, 0, 0, "Hg", 2);
-  int top = -1, bottom = -1;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 40; ++x)
-      if (d.At(x, y) == 251) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-  EXPECT_GE(top, 1);       // below the internal leading
-  EXPECT_LE(bottom, 12);   // within the 13-pixel cell
-}
-
 TEST(Text, EightBitTargetGetsOnlyTheTextIndexAndDegreeSignShows) {
   Dib8 d(80, 20, 3);
   SelectObject(d.dc, GetStockObject(ANSI_VAR_FONT));
   SetTextColor(d.dc, RGB(255, 255, 0));
   SetBkMode(d.dc, TRANSPARENT);
   TextOut(d.dc, 2, 2, "Ag@12", 5);
-  int ink = 0;
+  int ink = 0, top = -1, bottom = -1;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 80; ++x) {
       ASSERT_TRUE(d.At(x, y) == 3 || d.At(x, y) == 251) << int(d.At(x, y));
-      ink += d.At(x, y) == 251;
+      if (d.At(x, y) != 251) continue;
+      ink++;
+      if (top < 0) top = y;
+      bottom = y;
     }
   EXPECT_GT(ink, 20);
+  // The glyphs stand in the 13-pixel cell from y = 2, below its internal leading.
+  EXPECT_GE(top, 2 + 1);
+  EXPECT_LE(bottom, 2 + 12);
   // 0xAD is drawn as the degree sign, not as an invisible soft hyphen.
   Dib8 g(20, 20);
   SetTextColor(g.dc, PALETTEINDEX(255));

@@ -158,6 +158,15 @@ void Settle(int ms) {
   }
 }
 
+// Settles until the condition holds (at most `ms`), then a little more for the layout to follow.
+template <typename Condition>
+void SettleUntil(Condition done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) Settle(100);
+  Settle(300);
+}
+
 // A window's rectangle in its parent's client coordinates, as the program sees it.
 RECT InParent(HWND hwnd, HWND parent) {
   RECT r;
@@ -343,7 +352,13 @@ TEST_F(RealDisplay, CarrierStrikeLayoutHoldsWithoutWindowManagerAndAfterResize) 
 
   // The window system gives the frame another place and size.
   WinWidget(hwndFullScreen)->setGeometry(100, 80, 1200, 760);
-  Settle(1500);
+  SettleUntil(
+      [] {
+        RECT r;
+        GetWindowRect(hwndFullScreen, &r);
+        return r.left == 100 && r.right - r.left == 1200;
+      },
+      10000);
   GetWindowRect(hwndFullScreen, &frame);
   EXPECT_RECT(frame, 100, 80, 1300, 840, "frame after the resize");
   EXPECT_RECT(FrameOnServer(x_), 100, 80, 1300, 840, "frame on the server after the resize");
@@ -358,6 +373,13 @@ TEST_F(RealDisplay, CarrierStrikeLayoutHoldsUnderAWindowManagerMaximisedAndResto
   if (HasFatalFailure()) return;
 
   // The window manager maximises the frame: the screen's width, its height less the decoration.
+  SettleUntil(
+      [] {
+        RECT r;
+        GetWindowRect(hwndFullScreen, &r);
+        return IsZoomed(hwndFullScreen) && r.right - r.left == 1600;
+      },
+      10000);
   RECT frame;
   GetWindowRect(hwndFullScreen, &frame);
   EXPECT_TRUE(IsZoomed(hwndFullScreen));
@@ -370,7 +392,13 @@ TEST_F(RealDisplay, CarrierStrikeLayoutHoldsUnderAWindowManagerMaximisedAndResto
 
   // Restored, the frame goes back to its size before maximising.
   WinWidget(hwndFullScreen)->showNormal();
-  Settle(1500);
+  SettleUntil(
+      [] {
+        RECT r;
+        GetWindowRect(hwndFullScreen, &r);
+        return !IsZoomed(hwndFullScreen) && r.right - r.left < 1600;
+      },
+      10000);
   RECT restored;
   GetWindowRect(hwndFullScreen, &restored);
   EXPECT_FALSE(IsZoomed(hwndFullScreen));
