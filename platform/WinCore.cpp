@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#ifdef SEAVANE_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/WinInternal.h"
 
@@ -94,6 +98,40 @@ QString LockPath(const std::string& cls) {
 // ---- Application ----
 
 bool Headless() { return g_headless; }
+
+// Whether a window manager runs on the X display: it names its check window on the root window,
+// and that window names itself (the EWMH convention). Without one, nothing maximises, places or
+// decorates a top-level window but the program itself.
+bool WindowManagerRunning() {
+#ifdef SEAVANE_HAVE_XCB
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+  };
+  auto checkWindow = [c](xcb_window_t on, xcb_atom_t prop) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, on, prop, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t w = XCB_WINDOW_NONE;
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+      std::memcpy(&w, xcb_get_property_value(r), 4);
+    std::free(r);
+    return w;
+  };
+  xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (check == XCB_ATOM_NONE || !screen) return false;
+  xcb_window_t wm = checkWindow(screen->root, check);
+  return wm != XCB_WINDOW_NONE && checkWindow(wm, check) == wm;
+#else
+  return !g_headless && QGuiApplication::platformName() != QLatin1String("xcb");
+#endif
+}
 
 void EnsureApp() {
   if (QApplication::instance()) return;
@@ -932,11 +970,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->iconic = false;
         SetVisible(w, true, true);
         if (!W(hwnd)) return was;
-        if (w->nativeFrame && !Headless() && w->widget) {
+        if (w->nativeFrame && !Headless() && w->widget && WindowManagerRunning()) {
+          // The window manager maximises the frame when it gets to it; the size it gives comes
+          // back through the queue as a size message (ApplyPendingGeometry).
           w->widget->showMaximized();
           QRect g = w->widget->geometry();
           SetWindowPos(hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
         } else {
+          // Headless, or no window manager to do it: the frame takes the screen itself.
           // A minimised native frame leaves that state too, as it does when the window manager maximises it.
           if (w->nativeFrame && w->widget && w->widget->isMinimized())
             w->widget->setWindowState(w->widget->windowState() & ~Qt::WindowMinimized);

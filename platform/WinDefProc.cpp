@@ -264,17 +264,39 @@ static bool NextTrackMessage(MSG* m, DWORD timeoutMs) {
   return PeekMessage(m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) != 0;
 }
 
+// The smallest and largest size the window takes: the system's defaults as the window's
+// WM_GETMINMAXINFO leaves them.
+static MINMAXINFO TrackLimits(HWND hwnd) {
+  MINMAXINFO mmi{};
+  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  mmi.ptMaxSize = mmi.ptMaxTrackSize;
+  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
+// A sizable window stays within its limits however it is placed (SetWindowPos, MoveWindow,
+// tiling, stored positions), not only while the user drags it. The frame's size is the window
+// system's to give, and a minimised window keeps its small size.
+static void KeepWithinLimits(Window* w, WINDOWPOS* wp) {
+  if (!wp || (wp->flags & SWP_NOSIZE) || !(w->style & WS_THICKFRAME) || w->nativeFrame) return;
+  MINMAXINFO mmi = TrackLimits(H(w));
+  if (!W(wp->hwnd)) return;
+  wp->cx = std::min<int>(wp->cx, mmi.ptMaxTrackSize.x);
+  wp->cy = std::min<int>(wp->cy, mmi.ptMaxTrackSize.y);
+  if (!w->iconic) {
+    wp->cx = std::max<int>(wp->cx, mmi.ptMinTrackSize.x);
+    wp->cy = std::max<int>(wp->cy, mmi.ptMinTrackSize.y);
+  }
+}
+
 void TrackMoveSize(Window* w, WPARAM cmd, POINT start) {
   HWND hwnd = H(w);
   if (GetKeyState(VK_LBUTTON) >= 0) return;
   int edge = int(cmd & 0x0F);  // SC_SIZE: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right
   bool sizing = (cmd & 0xFFF0) == SC_SIZE;
   RECT orig = w->rect;
-  MINMAXINFO mmi{};
-  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  mmi.ptMaxSize = mmi.ptMaxTrackSize;
-  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  MINMAXINFO mmi = TrackLimits(hwnd);
   SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   HWND oldCapture = GetCapture();
   SetCapture(hwnd);
@@ -594,8 +616,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   Window* w = W(hwnd);
-  if (!w) return nullptr;
-  return MakeWindowDC(w, false, nullptr);
+  if (!w && hwnd) return nullptr;
+  return MakeWindowDC(w, false, nullptr);  // no window: the screen's DC (fonts, metrics, formats)
 }
 
 HDC GetWindowDC(HWND hwnd) {
@@ -886,8 +908,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
-    case WM_GETMINMAXINFO:
     case WM_WINDOWPOSCHANGING:
+      KeepWithinLimits(w, reinterpret_cast<WINDOWPOS*>(lParam));
+      return 0;
+    case WM_GETMINMAXINFO:
     case WM_WINDOWPOSCHANGED:
     case WM_SHOWWINDOW:
     case WM_PARENTNOTIFY:

@@ -12,6 +12,7 @@
 
 #include "platform/WinControlsInternal.h"
 #include "platform/WinGdi.h"
+#include "platform/WinGdiInternal.h"
 #include "platform/WinLog.h"
 #include "platform/WinSound.h"
 
@@ -53,7 +54,9 @@ void BaseUnits(int* cx, int* cy) {
     const QFontMetrics fm(WinQFont(GetStockObject(ANSI_VAR_FONT)));
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     bx = std::max(1, (width / 26 + 1) / 2);
-    by = std::max(1, fm.ascent() + fm.descent());
+    TEXTMETRIC tm;
+    winlayer::TextMetricsOf(GetStockObject(ANSI_VAR_FONT), &tm);
+    by = std::max(1, int(tm.tmHeight));
   }
   *cx = bx;
   *cy = by;

@@ -678,7 +678,7 @@ HDC MakeWindowDC(Window* w, bool wholeWindow, const QRegion* paintClip) {
   d->whole = wholeWindow;
   d->pen = g_stock[BLACK_PEN];
   d->brush = g_stock[WHITE_BRUSH];
-  d->font = w->font ? w->font : g_stock[SYSTEM_FONT];
+  d->font = w && w->font ? w->font : g_stock[SYSTEM_FONT];
   d->pal = g_stock[DEFAULT_PALETTE];
   if (paintClip) {
     d->hasPaintClip = true;

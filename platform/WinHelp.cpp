@@ -3,15 +3,23 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/WinInternal.h"
 
 namespace {
 
@@ -67,15 +75,84 @@ void ShowIndex(const QString& search) {
   g_showing = "index";
 }
 
-bool EnsureWindow() {
+// Escape anywhere in the help window closes it.
+class EscapeCloses : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape && g_window) {
+      g_window->close();
+      return true;
+    }
+    return QObject::eventFilter(obj, ev);
+  }
+};
+
+// The caption the help window draws itself where no window manager decorates it: the title, a
+// close button, and dragging by the caption moves the window.
+class HelpCaption : public QWidget {
+ public:
+  HelpCaption(QWidget* window, const QString& title) : QWidget(window) {
+    setObjectName("HelpCaption");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    auto* label = new QLabel(title, this);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    auto* close = new QToolButton(this);
+    close->setObjectName("HelpClose");
+    close->setText("X");
+    close->setToolTip("Close");
+    close->setFixedSize(16, 14);
+    QObject::connect(close, &QToolButton::clicked, window, &QWidget::close);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 3, 2);
+    row->addWidget(label, 1);
+    row->addWidget(close);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* ev) override {
+    if (ev->button() == Qt::LeftButton) grab_ = ev->globalPosition().toPoint() - window()->pos();
+  }
+  void mouseMoveEvent(QMouseEvent* ev) override {
+    if (ev->buttons() & Qt::LeftButton) window()->move(ev->globalPosition().toPoint() - grab_);
+  }
+
+ private:
+  QPoint grab_;
+};
+
+// Centred over the owner's window (else the screen), kept on the screen.
+void PlaceHelpWindow(QWidget* w, QWidget* owner) {
+  QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QRect over = owner ? owner->frameGeometry() : area;
+  QRect r(QPoint(0, 0), w->size());
+  r.moveCenter(over.center());
+  r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+  r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+  w->move(r.topLeft());
+}
+
+bool EnsureWindow(HWND ownerHwnd) {
   if (g_window) return true;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  auto* w = new QWidget(nullptr, Qt::Window);
+  QWidget* owner = winlayer::WinWidget(ownerHwnd);
+  if (owner) owner = owner->window();
+  // Owned by the program's window, so it stays above it.
+  auto* w = new QWidget(owner, Qt::Window);
   w->setObjectName("SeavaneHelp");
   w->setWindowTitle("Seavane Help");
   w->setAttribute(Qt::WA_DeleteOnClose);
   // A window of Qt's own: its input does not go through the program's message queue.
   w->setProperty("seavaneNative", true);
+  auto* escape = new EscapeCloses(w);
+  w->installEventFilter(escape);
   auto* search = new QLineEdit(w);
   search->setPlaceholderText("Search");
   auto* index = new QListWidget(w);
@@ -84,9 +161,18 @@ bool EnsureWindow() {
   auto* left = new QVBoxLayout;
   left->addWidget(search);
   left->addWidget(index);
-  auto* layout = new QHBoxLayout(w);
-  layout->addLayout(left, 1);
-  layout->addWidget(browser, 3);
+  auto* body = new QHBoxLayout;
+  body->addLayout(left, 1);
+  body->addWidget(browser, 3);
+  auto* layout = new QVBoxLayout(w);
+  if (!winlayer::WindowManagerRunning()) {
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(new HelpCaption(w, w->windowTitle()));
+    w->setWindowFlag(Qt::FramelessWindowHint);
+  }
+  layout->addLayout(body, 1);
+  for (QWidget* child : {static_cast<QWidget*>(search), static_cast<QWidget*>(index), static_cast<QWidget*>(browser)})
+    child->installEventFilter(escape);
   QObject::connect(search, &QLineEdit::textChanged, [](const QString& s) { FillIndex(s); });
   QObject::connect(index, &QListWidget::itemActivated, [](QListWidgetItem* item) {
     if (const Topic* t = FindTopic(item->text())) ShowTopic(*t);
@@ -103,10 +189,12 @@ bool EnsureWindow() {
     g_showing.clear();
   });
   w->resize(720, 480);
+  PlaceHelpWindow(w, owner);
   g_window = w;
   g_browser = browser;
   g_search = search;
   g_index = index;
+  FillIndex(QString());
   return true;
 }
 
@@ -121,7 +209,7 @@ void RegisterHelpTopics(const HelpTopic* topics, std::size_t count) {
                           QString::fromUtf8(topics[i].html ? topics[i].html : "")});
 }
 
-BOOL WinHelp(HWND, LPCSTR, UINT command, std::uintptr_t data) {
+BOOL WinHelp(HWND owner, LPCSTR, UINT command, std::uintptr_t data) {
   if (command == HELP_QUIT) {
     if (g_window) {
       g_window->hide();
@@ -130,7 +218,7 @@ BOOL WinHelp(HWND, LPCSTR, UINT command, std::uintptr_t data) {
     g_showing.clear();
     return TRUE;
   }
-  if (!EnsureWindow()) return FALSE;
+  if (!EnsureWindow(owner)) return FALSE;
   const char* text = reinterpret_cast<const char*>(data);
   const QString key = text ? QString::fromLocal8Bit(text) : QString();
   switch (command) {
@@ -151,6 +239,9 @@ BOOL WinHelp(HWND, LPCSTR, UINT command, std::uintptr_t data) {
   }
   g_window->show();
   g_window->raise();
+  // The keyboard goes to help while it is open (Escape closes it), as a window opened on top.
+  g_window->activateWindow();
+  g_browser->setFocus(Qt::OtherFocusReason);
   return TRUE;
 }
 

@@ -168,6 +168,8 @@ void ForEachWindow(const std::function<void(Window*)>& fn);  // tree order, pare
 // The Qt application and the pinned fonts; every entry point that needs Qt calls this.
 void EnsureApp();
 bool Headless();
+// A window manager runs on the display (never when headless).
+bool WindowManagerRunning();
 
 // Registers a class of built-in windows (see the top of this header).
 ATOM WinRegisterControlClass(const WNDCLASS& wc, WidgetFactory factory);

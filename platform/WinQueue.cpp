@@ -484,10 +484,17 @@ class InputFilter : public QObject {
         return false;
       }
       case QEvent::Resize:
-      case QEvent::Move: {
+      case QEvent::Move:
+      case QEvent::WindowStateChange: {
+        // The window system moved, sized, maximised or restored the frame: the program hears of
+        // it through the queue, as size and move messages.
         auto* wid = qobject_cast<QWidget*>(obj);
         Window* w = wid && wid->isWindow() ? WindowOfWidget(wid) : nullptr;
         if (w && !w->parent && w->nativeFrame && w->widget == wid) {
+          if (ev->type() == QEvent::WindowStateChange && !Headless()) {
+            w->zoomed = wid->isMaximized();
+            w->iconic = wid->isMinimized();
+          }
           QRect g = wid->geometry();
           if (g.x() != w->rect.left || g.y() != w->rect.top || g.width() != w->rect.right - w->rect.left ||
               g.height() != w->rect.bottom - w->rect.top)

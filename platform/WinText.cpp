@@ -88,9 +88,14 @@ QFont FontOf(HFONT h) {
     if (it != sizeCache.end()) {
       px = it->second;
     } else {
-      // The largest pixel size whose cell (ascent + descent) fits the height.
+      // A height asked for is a character cell, internal leading included. The program's pixel
+      // layouts (the time readout, caption boxes and titles, button rows) were drawn for the
+      // narrow sans-serif face of its dialogs; the pinned face is wider for its em, so its em is
+      // 10/13 of the cell (a 13-pixel cell: em 10, 5 pixels average width; 16: em 12, bold 7),
+      // at most the size whose ascent and descent fit the cell. The cell keeps the height asked
+      // for: what is left over is internal leading above the glyphs (CellPad).
       px = 1;
-      for (int p = int(height); p >= 1; --p) {
+      for (int p = std::max(1, int((height * 10 + 6) / 13)); p >= 1; --p) {
         f.setPixelSize(p);
         QFontMetrics fm(f);
         if (fm.ascent() + fm.descent() <= height) {
@@ -107,12 +112,22 @@ QFont FontOf(HFONT h) {
 
 QFont WinQFont(HFONT font) { return FontOf(font ? font : GetStockObject(ANSI_VAR_FONT)); }
 
+// The internal leading a font's cell holds above the face's own ascent: a font asked for by its
+// cell height is exactly that high.
+int CellPad(HFONT h) {
+  LOGFONT lf = LogFontOf(h);
+  if (lf.lfHeight < 0) return 0;
+  LONG height = lf.lfHeight ? lf.lfHeight : 13;
+  QFontMetrics fm(FontOf(h));
+  return std::max(0, int(height) - (fm.ascent() + fm.descent()));
+}
+
 void TextMetricsOf(HFONT h, TEXTMETRIC* tm) {
   QFont f = FontOf(h);
   QFontMetrics fm(f);
   LOGFONT lf = LogFontOf(h);
   *tm = TEXTMETRIC();
-  tm->tmAscent = fm.ascent();
+  tm->tmAscent = fm.ascent() + CellPad(h);
   tm->tmDescent = fm.descent();
   tm->tmHeight = tm->tmAscent + tm->tmDescent;
   tm->tmInternalLeading = std::max(0, int(tm->tmHeight) - f.pixelSize());
@@ -159,7 +174,9 @@ void DrawRun(HDC hdc, int x, int y, const QString& s, const DcInfo& info, const 
   QFont f = FontOf(info.font);
   QFontMetrics fm(f);
   int w = fm.horizontalAdvance(s);
-  int h = fm.ascent() + fm.descent();
+  int pad = CellPad(info.font);
+  int h = fm.ascent() + fm.descent() + pad;
+  int baseline = pad + fm.ascent();
   if (w <= 0 || h <= 0) return;
   int margin = 2;
   QImage mask(w + 2 * margin, h, QImage::Format_Grayscale8);
@@ -170,11 +187,11 @@ void DrawRun(HDC hdc, int x, int y, const QString& s, const DcInfo& info, const 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(f);
     p.setPen(QColor(255, 255, 255));
-    p.drawText(margin, fm.ascent(), s);
+    p.drawText(margin, baseline, s);
     if (underlineIndex >= 0 && underlineIndex < s.size()) {
       int ux = margin + fm.horizontalAdvance(s.left(underlineIndex));
       int uw = fm.horizontalAdvance(s.mid(underlineIndex, 1));
-      p.fillRect(QRect(ux, fm.ascent() + 1, std::max(1, uw), 1), QColor(255, 255, 255));
+      p.fillRect(QRect(ux, baseline + 1, std::max(1, uw), 1), QColor(255, 255, 255));
     }
   }
   int saved = SaveDC(hdc);

@@ -288,6 +288,13 @@ int DefineWindows() {
   hwndCommand = CreateWindow("Command", nullptr, WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS, 0, 200, 640,
                              2 * charHeight, hwndFullScreen, nullptr, hInst, nullptr);
   if (!hwndCommand) return 0;
+  // The frame's first size message came before the command bar existed, and the window system
+  // may give the frame its final size at any later time (or never change it): lay out now.
+  if (!IsIconic(hwndFullScreen)) {
+    RECT rc;
+    GetClientRect(hwndFullScreen, &rc);
+    FrameSize(rc.right, rc.bottom);
+  }
 
   const DWORD child = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   const DWORD mdiChild = WS_CHILD | child;

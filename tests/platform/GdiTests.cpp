@@ -299,19 +299,33 @@ TEST(Text, PinnedMetricsAndStableExtent) {
   SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   TEXTMETRIC tm;
   ASSERT_TRUE(GetTextMetrics(dc, &tm));
+  // A 13-pixel cell with the narrow average width the fixed pixel layouts assume; the cell
+  // holds internal leading above the glyphs.
   EXPECT_EQ(tm.tmHeight, 13);
-  EXPECT_EQ(tm.tmAveCharWidth, 6);
+  EXPECT_EQ(tm.tmAveCharWidth, 5);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+  EXPECT_GT(tm.tmInternalLeading, 0);
   SIZE s1, s2;
   GetTextExtentPoint32(dc, "&Display..", 10, &s1);
   GetTextExtentPoint32(dc, "&Display..", 10, &s2);
   EXPECT_EQ(s1.cx, s2.cx);
   EXPECT_EQ(s1.cy, 13);
-  EXPECT_EQ(s1.cx, 59);
+  EXPECT_EQ(s1.cx, 50);
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   GetTextMetrics(dc, &tm);
   EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmAveCharWidth, 7);
   EXPECT_EQ(tm.tmWeight, FW_BOLD);
   DeleteDC(dc);
+
+  // The screen's DC is a DC like any other: what is selected into it is what it measures with.
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  SelectObject(screen, GetStockObject(ANSI_VAR_FONT));
+  ASSERT_TRUE(GetTextMetrics(screen, &tm));
+  EXPECT_EQ(tm.tmHeight, 13);
+  EXPECT_EQ(tm.tmAveCharWidth, 5);
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
 TEST(Text, EightBitTargetGetsOnlyTheTextIndexAndDegreeSignShows) {
@@ -320,13 +334,19 @@ TEST(Text, EightBitTargetGetsOnlyTheTextIndexAndDegreeSignShows) {
   SetTextColor(d.dc, RGB(255, 255, 0));
   SetBkMode(d.dc, TRANSPARENT);
   TextOut(d.dc, 2, 2, "Ag@12", 5);
-  int ink = 0;
+  int ink = 0, top = -1, bottom = -1;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 80; ++x) {
       ASSERT_TRUE(d.At(x, y) == 3 || d.At(x, y) == 251) << int(d.At(x, y));
-      ink += d.At(x, y) == 251;
+      if (d.At(x, y) != 251) continue;
+      ink++;
+      if (top < 0) top = y;
+      bottom = y;
     }
   EXPECT_GT(ink, 20);
+  // The glyphs stand in the 13-pixel cell from y = 2, below its internal leading.
+  EXPECT_GE(top, 2 + 1);
+  EXPECT_LE(bottom, 2 + 12);
   // 0xAD is drawn as the degree sign, not as an invisible soft hyphen.
   Dib8 g(20, 20);
   SetTextColor(g.dc, PALETTEINDEX(255));

@@ -500,6 +500,36 @@ TEST_F(FrameTest, LayoutAfterResize) {
   EXPECT_GE(p1.left, 640);
 }
 
+// Size limits hold however a sizable window is placed (the program's own MoveWindow and
+// SetWindowPos: stored positions, tiling), not only while the user drags its border.
+TEST_F(FrameTest, SizableWindowsKeepTheirLimitsWhereverPlaced) {
+  Pump();
+  struct Case {
+    int kid, cx, cy, wantCx, wantCy;
+    bool setWindowPos;
+  } cases[] = {
+      {0, 1500, 1200, 1024, 1024, false},  // past its largest size
+      {0, 1300, 700, 1024, 700, true},
+      {0, 600, 400, 600, 400, true},  // inside the limits: as asked
+      {2, 40, 10, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), false},  // below the smallest
+      {3, 1500, 1200, 1500, 1200, false},  // no sizing border: no limits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kid);
+    HWND k = f.kids[c.kid];
+    if (c.setWindowPos) SetWindowPos(k, nullptr, 10, 20, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    else MoveWindow(k, 10, 20, c.cx, c.cy, TRUE);
+    RECT r;
+    GetWindowRect(k, &r);
+    EXPECT_EQ(r.right - r.left, c.wantCx);
+    EXPECT_EQ(r.bottom - r.top, c.wantCy);
+    POINT p{r.left, r.top};
+    ScreenToClient(f.client, &p);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, 20);
+  }
+}
+
 TEST_F(FrameTest, MdiActivationCascadeTile) {
   Pump();
   g_log.clear();

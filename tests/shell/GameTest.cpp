@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "shell/MessageText.h"
 #include "shell/DialogHelpers.h"
 #include "shell/MainWindows.h"
+#include "shell/MapWindows.h"
 #include "shell/Settings.h"
 #include "shell/GameSetup.h"
 #include "shell/SelectionScreens.h"
@@ -269,6 +271,44 @@ TEST_F(GameTest, ASavedGameOnTheCommandLineIsTriedOnceThenTheSelectorRuns) {
   ASSERT_EQ(::SetUp(0), 1);
   EXPECT_EQ(boxes, 1);
   SetMessageDialogHook(nullptr);
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
+}
+
+// Texts the windows place at fixed pixel positions fit there in the program's fonts: the time
+// readout in its 40-pixel box, the zoom box labels in their boxes, and the Unit window's title
+// between its last zoom box and the Lock box.
+TEST_F(GameTest, FixedPlaceTextsFitTheirBoxes) {
+  ASSERT_TRUE(InitSystem());
+  ASSERT_EQ(::SetUp(0), 1);
+  HDC dc = GetDC(hwndCommand);
+  auto extent = [dc](const char* text, int font) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(font));
+    SIZE s;
+    GetTextExtentPoint32(dc, text, int(std::strlen(text)), &s);
+    SelectObject(dc, old);
+    return int(s.cx);
+  };
+  for (int32_t factor : {1, 2, 10, 30, 60, 300, 1800}) {
+    char text[16];
+    TimeFactorText(factor, text, sizeof text);
+    EXPECT_LE(extent(text, ANSI_VAR_FONT), rcTimeComp.right - rcTimeComp.left) << "\"" << text << "\"";
+  }
+  const char* groupBoxes[8] = {"1x", "2x", "4x", "8x", "16x", "32x", "64x", "128x"};
+  for (int i = 0; i < 8; i++) {
+    RECT r = ZoomBoxRect(hwndGroup, i, false);
+    EXPECT_LE(extent(groupBoxes[i], ANSI_VAR_FONT), r.right - r.left - 2) << groupBoxes[i];
+  }
+  RECT lock = LockBoxRect(hwndUnit);
+  EXPECT_LE(extent("Lock", ANSI_VAR_FONT) + 3, lock.right - lock.left);
+  int titleLeft = ZoomBoxRect(hwndUnit, 3, false).right + cw1;
+  RECT unit;
+  GetWindowRect(hwndUnit, &unit);
+  EXPECT_LE(titleLeft + extent("UNIT", SYSTEM_FONT), lock.left)
+      << "the title runs under the Lock box; window " << unit.right - unit.left << ", character width " << charWidth;
+  ReleaseDC(hwndCommand, dc);
   DestroyWindow(hwndFullScreen);
   EndGame();
   delete_old_memory();
