@@ -269,6 +269,17 @@ void SetModifierState(Qt::KeyboardModifiers mods) {
   set(VK_MENU, mods & Qt::AltModifier);
 }
 
+// The MK_ flags of a mouse message: the buttons held and Shift and Ctrl.
+WPARAM MouseKeyFlags(const InputRec& r) {
+  WPARAM mk = 0;
+  if (r.buttons & Qt::LeftButton) mk |= MK_LBUTTON;
+  if (r.buttons & Qt::RightButton) mk |= MK_RBUTTON;
+  if (r.buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
+  if (r.mods & Qt::ShiftModifier) mk |= MK_SHIFT;
+  if (r.mods & Qt::ControlModifier) mk |= MK_CONTROL;
+  return mk;
+}
+
 // Turns raw input into its message; false when nobody gets it.
 bool Resolve(Item& it) {
   InputRec& r = *it.in;
@@ -332,12 +343,7 @@ bool Resolve(Item& it) {
   }
   if (!InputEnabled(target)) return false;
   if (r.type == QEvent::Wheel) {
-    WPARAM mk = 0;
-    if (r.buttons & Qt::LeftButton) mk |= MK_LBUTTON;
-    if (r.buttons & Qt::RightButton) mk |= MK_RBUTTON;
-    if (r.buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
-    if (r.mods & Qt::ShiftModifier) mk |= MK_SHIFT;
-    if (r.mods & Qt::ControlModifier) mk |= MK_CONTROL;
+    const WPARAM mk = MouseKeyFlags(r);
     it.msg.hwnd = H(target);
     it.msg.message = WM_MOUSEWHEEL;
     it.msg.wParam = MAKEWPARAM(WORD(mk), WORD(SHORT(r.wheel)));
@@ -390,12 +396,7 @@ bool Resolve(Item& it) {
   } else {
     POINT p{g.x(), g.y()};
     ScreenToClient(th, &p);
-    WPARAM mk = 0;
-    if (r.buttons & Qt::LeftButton) mk |= MK_LBUTTON;
-    if (r.buttons & Qt::RightButton) mk |= MK_RBUTTON;
-    if (r.buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
-    if (r.mods & Qt::ShiftModifier) mk |= MK_SHIFT;
-    if (r.mods & Qt::ControlModifier) mk |= MK_CONTROL;
+    const WPARAM mk = MouseKeyFlags(r);
     it.msg.message = kind;
     it.msg.wParam = mk;
     it.msg.lParam = MAKELPARAM(WORD(SHORT(p.x)), WORD(SHORT(p.y)));
