@@ -19,12 +19,19 @@ namespace {
 const DialogItem kItems[] = {
     {"EDIT", 41, "", 7, 7, 120, 40, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER},
     {"BUTTON", IDOK, "OK", 140, 5, 45, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"SCROLLBAR", 42, "", 140, 25, 10, 30, SBS_VERT},
 };
 const DialogTemplate kBox{901, "Description", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                           10, 10, 200, 60, nullptr, "MS Sans Serif", 8, kItems,
                           sizeof kItems / sizeof kItems[0]};
 
-INT_PTR BoxProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+std::vector<std::string> g_seen;
+
+INT_PTR BoxProc(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_MOUSEWHEEL) g_seen.push_back("wheel " + std::to_string(SHORT(HIWORD(wp))));
+  if (msg == WM_VSCROLL) g_seen.push_back("vscroll " + std::to_string(LOWORD(wp)));
+  return msg == WM_INITDIALOG;
+}
 
 void Pump(HWND dlg) {
   MSG m;
@@ -89,6 +96,20 @@ TEST_F(MultiLineEdit, TheArrowsScrollOneLineAndMoveTheThumb) {
   WinTestMouse(edit, WM_LBUTTONUP, upArrow.x, upArrow.y);
   Pump(dlg);
   EXPECT_EQ(bar->value(), 2);
+}
+
+// A scroll bar control moves only when the program moves it: the wheel goes to its parent.
+TEST_F(MultiLineEdit, AWheelOverAScrollBarControlGoesToItsParent) {
+  HWND sb = GetDlgItem(dlg, 42);
+  SendMessage(sb, SBM_SETPOS, 50, TRUE);
+  g_seen.clear();
+  RECT r;
+  GetClientRect(sb, &r);
+  ASSERT_TRUE(WinTestWheel(sb, r.right / 2, r.bottom / 2, -120));
+  Pump(dlg);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"wheel -120"}));
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 50);
+  EXPECT_EQ(qobject_cast<QScrollBar*>(winlayer::WinWidget(sb))->sliderPosition(), 50);
 }
 
 std::vector<std::string> g_wheels;
