@@ -1034,6 +1034,8 @@ QWidget* MakeScrollBar(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) {
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ControlState& s = St(h);
   switch (msg) {
+    case WM_MOUSEWHEEL:  // the bar moves only when its owner moves it
+      return SendMessage(GetParent(h), msg, wp, lp);
     case WM_CREATE:
       s.min = 0;
       s.max = 100;
@@ -1205,6 +1207,8 @@ void AttachBuddy(HWND h, HWND buddy) {
 LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ControlState& s = St(h);
   switch (msg) {
+    case WM_MOUSEWHEEL:  // steps only by its arrows and keys
+      return SendMessage(GetParent(h), msg, wp, lp);
     case WM_CREATE:
       s.min = 0;  // "up" means more
       s.max = 100;

@@ -933,6 +933,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (w->hosted) return WinReplayInput(hwnd, msg, wParam, lParam);
       return 0;
+    case WM_MOUSEWHEEL:
+      // A control scrolls itself; any other child passes the wheel on to its parent.
+      if (w->hosted) return WinReplayInput(hwnd, msg, wParam, lParam);
+      if (w->parent && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
+        return SendMessage(H(w->parent), msg, wParam, lParam);
+      return 0;
     default:
       return 0;
   }

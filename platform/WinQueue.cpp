@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <deque>
 #include <thread>
@@ -45,6 +46,7 @@ struct InputRec {
   QPoint global;
   QPointer<QWidget> receiver;
   bool menuBar = false;  // pressed on the frame's menu bar
+  int wheel = 0;         // wheel turn: multiples of 120 (WHEEL_DELTA) per notch, away from the user positive
 };
 
 struct Item {
@@ -222,6 +224,23 @@ void EnqueueMouse(QMouseEvent* ev, QWidget* receiver, bool onMenuBar) {
   Push(m, rec, true);
 }
 
+// A turn of the wheel: queued like a button, for the window under the pointer.
+void EnqueueWheel(QWheelEvent* ev, QWidget* receiver) {
+  const int delta = ev->angleDelta().y();
+  if (delta == 0) return;
+  auto rec = std::make_shared<InputRec>();
+  rec->type = QEvent::Wheel;
+  rec->wheel = delta;
+  rec->buttons = ev->buttons();
+  rec->mods = ev->modifiers();
+  rec->global = ev->globalPosition().toPoint();
+  rec->receiver = receiver;
+  MSG m;
+  m.time = GetTickCount();
+  m.pt = {rec->global.x(), rec->global.y()};
+  Push(m, rec, true);
+}
+
 void EnqueueKey(QKeyEvent* ev) {
   auto rec = std::make_shared<InputRec>();
   rec->key = true;
@@ -248,6 +267,17 @@ void SetModifierState(Qt::KeyboardModifiers mods) {
   set(VK_SHIFT, mods & Qt::ShiftModifier);
   set(VK_CONTROL, mods & Qt::ControlModifier);
   set(VK_MENU, mods & Qt::AltModifier);
+}
+
+// The MK_ flags of a mouse message: the buttons held and Shift and Ctrl.
+WPARAM MouseKeyFlags(const InputRec& r) {
+  WPARAM mk = 0;
+  if (r.buttons & Qt::LeftButton) mk |= MK_LBUTTON;
+  if (r.buttons & Qt::RightButton) mk |= MK_RBUTTON;
+  if (r.buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
+  if (r.mods & Qt::ShiftModifier) mk |= MK_SHIFT;
+  if (r.mods & Qt::ControlModifier) mk |= MK_CONTROL;
+  return mk;
 }
 
 // Turns raw input into its message; false when nobody gets it.
@@ -312,6 +342,15 @@ bool Resolve(Item& it) {
     }
   }
   if (!InputEnabled(target)) return false;
+  if (r.type == QEvent::Wheel) {
+    const WPARAM mk = MouseKeyFlags(r);
+    it.msg.hwnd = H(target);
+    it.msg.message = WM_MOUSEWHEEL;
+    it.msg.wParam = MAKEWPARAM(WORD(mk), WORD(SHORT(r.wheel)));
+    it.msg.lParam = MAKELPARAM(WORD(SHORT(g.x())), WORD(SHORT(g.y())));  // screen coordinates
+    it.raw = false;
+    return true;
+  }
   bool nc = hit != HTCLIENT && !W(GetCapture());
   UINT kind = WM_MOUSEMOVE;
   bool press = r.type == QEvent::MouseButtonPress || r.type == QEvent::MouseButtonDblClick;
@@ -357,12 +396,7 @@ bool Resolve(Item& it) {
   } else {
     POINT p{g.x(), g.y()};
     ScreenToClient(th, &p);
-    WPARAM mk = 0;
-    if (r.buttons & Qt::LeftButton) mk |= MK_LBUTTON;
-    if (r.buttons & Qt::RightButton) mk |= MK_RBUTTON;
-    if (r.buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
-    if (r.mods & Qt::ShiftModifier) mk |= MK_SHIFT;
-    if (r.mods & Qt::ControlModifier) mk |= MK_CONTROL;
+    const WPARAM mk = MouseKeyFlags(r);
     it.msg.message = kind;
     it.msg.wParam = mk;
     it.msg.lParam = MAKELPARAM(WORD(SHORT(p.x)), WORD(SHORT(p.y)));
@@ -516,8 +550,9 @@ class InputFilter : public QObject {
     }
     if (onMenuBar && InMenuTracking()) return false;
     if (!w) return false;  // Qt's own pop-ups and dialogs run inside a layer call
-    if (ev->type() == QEvent::Wheel) return true;
-    if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
+    if (ev->type() == QEvent::Wheel) {
+      EnqueueWheel(static_cast<QWheelEvent*>(ev), wid);
+    } else if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
       EnqueueKey(static_cast<QKeyEvent*>(ev));
     } else {
       EnqueueMouse(static_cast<QMouseEvent*>(ev), wid, onMenuBar);
@@ -594,7 +629,22 @@ LRESULT WinReplayInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
   ++g_replaying;
-  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+  if (msg == WM_MOUSEWHEEL) {
+    const QPoint global(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const QPoint local = wid->mapFromGlobal(global);
+    QWidget* t = wid->childAt(local);
+    if (!t) t = wid;
+    Qt::MouseButtons buttons;
+    if (LOWORD(wParam) & MK_LBUTTON) buttons |= Qt::LeftButton;
+    if (LOWORD(wParam) & MK_RBUTTON) buttons |= Qt::RightButton;
+    if (LOWORD(wParam) & MK_MBUTTON) buttons |= Qt::MiddleButton;
+    Qt::KeyboardModifiers mods;
+    if (LOWORD(wParam) & MK_SHIFT) mods |= Qt::ShiftModifier;
+    if (LOWORD(wParam) & MK_CONTROL) mods |= Qt::ControlModifier;
+    QWheelEvent ev(QPointF(t->mapFrom(wid, local)), QPointF(global), QPoint(), QPoint(0, SHORT(HIWORD(wParam))),
+                   buttons, mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(t, &ev);
+  } else if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
     QPoint local(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     QWidget* t = wid->childAt(local);
     if (!t) t = wid;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <cstdlib>
 #include <sstream>
@@ -141,6 +142,19 @@ BOOL WinTestMouse(HWND hwnd, UINT kind, int x, int y, WPARAM keys) {
   Window* top = TopLevel(w);
   QPoint local = WindowOriginOnScreen(w) - WindowOriginOnScreen(top) + QPoint(x, y);
   SendMouse(top->widget.data(), local, type, button, ModsFromKeys(keys));
+  return TRUE;
+}
+
+BOOL WinTestWheel(HWND hwnd, int x, int y, int delta) {
+  Window* w = W(hwnd);
+  if (!w || !w->widget) return FALSE;
+  Window* top = TopLevel(w);
+  QPoint local = WindowOriginOnScreen(w) - WindowOriginOnScreen(top) + QPoint(x, y);
+  QWidget* target = top->widget->childAt(local);
+  if (!target) target = top->widget.data();
+  QWheelEvent ev(QPointF(target->mapFrom(top->widget.data(), local)), QPointF(top->widget->mapToGlobal(local)),
+                 QPoint(), QPoint(0, delta), g_buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(target, &ev);
   return TRUE;
 }
 

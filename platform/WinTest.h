@@ -24,6 +24,9 @@ void WinTestSetIdleHook(std::function<void()> hook);
 // WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDBLCLK (the second press of a double click).
 // keys: MK_SHIFT | MK_CONTROL.
 BOOL WinTestMouse(HWND hwnd, UINT kind, int x, int y, WPARAM keys = 0);
+// A turn of the mouse wheel over window coordinates (x, y): delta in WHEEL_DELTA units of 120
+// per notch, positive away from the user.
+BOOL WinTestWheel(HWND hwnd, int x, int y, int delta);
 // A left click at client coordinates.
 BOOL WinTestClick(HWND hwnd, int x, int y, WPARAM keys = 0);
 // A key (virtual-key code) with FSHIFT / FCONTROL / FALT modifiers, pressed or released.

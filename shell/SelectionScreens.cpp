@@ -197,7 +197,6 @@ bool LoadPreview() {
 // --- The three screens as dialogs ---
 
 HWND g_list = nullptr;
-bool g_columnsMade = false;
 
 void DrawPreview(const DRAWITEMSTRUCT* d) {
   FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
@@ -224,18 +223,20 @@ int CALLBACK_CompareRows(LPARAM a, LPARAM b, LPARAM column) {
   return strcasecmp(ta.c_str(), tb.c_str());
 }
 
+// Every opening of the screen makes a new list view, and each one gets its two columns.
+void MakeBattlesetColumns(HWND list) {
+  LVCOLUMN col;
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = 242;
+  col.pszText = const_cast<char*>("Description");
+  ListView_InsertColumn(list, 0, &col);
+  col.cx = 100;
+  col.pszText = const_cast<char*>("Region");
+  ListView_InsertColumn(list, 1, &col);
+}
+
 void FillBattlesetScreen(HWND dlg) {
   g_list = GetDlgItem(dlg, 1000);
-  if (!g_columnsMade) {
-    LVCOLUMN col;
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.cx = 242;
-    col.pszText = const_cast<char*>("Description");
-    ListView_InsertColumn(g_list, 0, &col);
-    col.cx = 100;
-    col.pszText = const_cast<char*>("Region");
-    ListView_InsertColumn(g_list, 1, &col);
-  }
   RestoreListViewColumns(g_list, "BattlesetList");
   FixListViewMouse(g_list);
   SendMessage(g_list, LVM_DELETEALLITEMS, 0, 0);
@@ -285,8 +286,8 @@ INT_PTR BattlesetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       CenterDialog(dlg);
+      MakeBattlesetColumns(GetDlgItem(dlg, 1000));
       FillBattlesetScreen(dlg);
-      g_columnsMade = true;
       return FALSE;
     case WM_NOTIFY: {
       const NMHDR* h = reinterpret_cast<const NMHDR*>(lParam);

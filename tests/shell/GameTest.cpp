@@ -434,6 +434,56 @@ TEST_F(GameTest, TheSelectorsDialogsChooseBattlesetOptionsAndScenario) {
   ReleaseDeadRecords();
 }
 
+// Cancel on the scenario screen goes back to the battleset screen, whose new list view has its
+// two columns and its row with text, as the first one had.
+TEST_F(GameTest, TheBattlesetScreenKeepsItsColumnsWhenItComesBack) {
+  SetSelectorScreens({});
+  ASSERT_TRUE(InitSystem());
+  struct Seen {
+    int columns = 0, firstWidth = 0;
+    std::string heading, description, region;
+  };
+  std::vector<Seen> battlesetScreens;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id == 104) PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    if (tpl->id == 105) PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    if (tpl->id != 103) return;
+    HWND list = GetDlgItem(dlg, 1000);
+    Seen s;
+    char text[64] = {};
+    LVCOLUMN col;
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = text;
+    col.cchTextMax = sizeof text;
+    while (ListView_GetColumn(list, s.columns, &col)) {
+      if (s.columns == 0) {
+        s.heading = text;
+        s.firstWidth = col.cx;
+      }
+      ++s.columns;
+    }
+    ListView_GetItemText(list, 0, 0, text, sizeof text);
+    s.description = text;
+    ListView_GetItemText(list, 0, 1, text, sizeof text);
+    s.region = text;
+    battlesetScreens.push_back(s);
+    PostMessage(dlg, WM_COMMAND, battlesetScreens.size() < 2 ? IDOK : IDCANCEL, 0);
+  });
+  EXPECT_EQ(::SetUp(0), 0);  // Exit on the second battleset screen
+  SetDialogInitHook(nullptr);
+  ASSERT_EQ(battlesetScreens.size(), 2u);
+  for (const Seen& s : battlesetScreens) {
+    EXPECT_EQ(s.columns, 2);
+    EXPECT_EQ(s.heading, "Description");
+    EXPECT_EQ(s.firstWidth, battlesetScreens[0].firstWidth);
+    EXPECT_EQ(s.description, battlesetScreens[0].description);
+    EXPECT_EQ(s.region, battlesetScreens[0].region);
+  }
+  EXPECT_FALSE(battlesetScreens[0].description.empty());
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+}
+
 // The introductory video plays when its file is there and no key was pressed; a file that
 // cannot be played stops at once, and the selector's buttons work again.
 TEST_F(GameTest, TheVideoPlaysWhenItsFileIsThereAndStopsBeforeTheSelector) {
