@@ -550,6 +550,10 @@ int16_t CreateSeavaneEvent(PathRec* point, Group* group) {
       JumpTo(end, "an alternate path");
       return 1;
     }
+    if (InAlternatePath >= kMaxAlternatePathDepth) {
+      Damage("alternate paths nested too deeply");
+      return 1;
+    }
     const uint32_t parent = ParentPathOffset;
     ParentPathOffset = end;
     ++InAlternatePath;

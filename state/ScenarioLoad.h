@@ -43,6 +43,9 @@ constexpr int kUnitRecordSize = 28;
 constexpr int kLegRecordSize = 10;
 constexpr int kEventHeaderSize = 14;
 constexpr int kMaxUnitName = 18;
+// Alternate paths inside alternate paths: deeper nesting than this is refused as damage (no
+// real scenario comes near it, and each level is a level of the reader's recursion).
+constexpr int kMaxAlternatePathDepth = 16;
 constexpr int16_t kLoadBattlesetScenario = 1;
 constexpr int16_t kLoadUserScenario = 4;
 
