@@ -61,6 +61,8 @@ bool LoadScenario(int16_t flags);
 // The loader's steps (the saved-game reader shares CreatePath and CreateSeavaneEvent; with
 // InLoadGame set they skip the scenario rules).
 bool init_scen_loader(int16_t flags);
+// CreateGroup and CreateUnit append their records to the master lists; LoadScenario sorts each
+// list once its records are all in (sort_group_list, sort_unit_list).
 void CreateGroup(const uint8_t* record);
 void CreateUnit(const uint8_t* record);
 void CreateVictoryConditions();

@@ -118,19 +118,26 @@ TEST_F(DamagedStream, InconsistentFieldsAreRefused) {
   }
 }
 
+// One enemy group ZZ with a ship and a path of one point holding one event, written up to that
+// event; returns the path's end-offset place for endPath.
+size_t BeginOnePointPath(scen::Writer& w) {
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(scen::kColat, scen::kLon, 1);
+  w.unit({.gid = "ZZ"});
+  w.u32(0);  // time limit
+  w.u16(0);  // victory conditions
+  w.u16(1);  // paths
+  const size_t ph = w.beginPath("ZZ", 1);
+  w.leg(0, 0, 1);
+  return ph;
+}
+
 TEST_F(DamagedStream, AlternatePathOffsetsAreChecked) {
   for (uint32_t end : {0u, 0xFFFFFFu}) {
     SCOPED_TRACE(end);
     scen::Writer w;
-    w.lists();
-    w.counts(1, 1, 0, 0);
-    w.group(scen::kColat, scen::kLon, 1);
-    w.unit({.gid = "ZZ"});
-    w.u32(0);
-    w.u16(0);
-    w.u16(1);
-    size_t ph = w.beginPath("ZZ", 1);
-    w.leg(0, 0, 1);
+    const size_t ph = BeginOnePointPath(w);
     const size_t at = w.at() + 14 + 6;
     w.altPath("ZZ", 100, 1, 1);
     w.endPath(ph);
@@ -145,15 +152,7 @@ TEST_F(DamagedStream, AlternatePathOffsetsAreChecked) {
 // point takes another, depth levels deep.
 scen::Bytes NestedAlternatePaths(int depth) {
   scen::Writer w;
-  w.lists();
-  w.counts(1, 1, 0, 0);
-  w.group(scen::kColat, scen::kLon, 1);
-  w.unit({.gid = "ZZ"});
-  w.u32(0);
-  w.u16(0);
-  w.u16(1);
-  const size_t ph = w.beginPath("ZZ", 1);
-  w.leg(0, 0, 1);
+  const size_t ph = BeginOnePointPath(w);
   std::vector<size_t> ends;
   for (int level = 0; level < depth; ++level) {
     scen::Bytes payload(6, 0);
