@@ -517,11 +517,16 @@ void CreatePath() {
   const uint16_t legs = U16(head);
   Group* group = head[2] != 0 ? GroupNamed(head + 2) : nullptr;
   if (!group) return;
+  // Each point goes at the path's tail, kept here rather than walked to for every point.
+  PathRec* tail = group->Path;
+  while (tail && tail->Next) tail = tail->Next;
   for (uint16_t l = 0; l < legs && !gDamaged; ++l) {
     uint8_t leg[kLegRecordSize];
     if (!Take(leg, sizeof leg, "the stream ends inside a path leg")) return;
-    PathRec* point = alloc_PathRec(&group->Path);
+    PathRec* point = alloc_PathRec(tail ? &tail->Next : &group->Path);
     if (!point) return;
+    point->Prev = tail;
+    tail = point;
     point->Lon = I32(leg);
     point->Lat = I32(leg + 4);
     ResetAlternatePathVars = true;

@@ -562,7 +562,8 @@ TEST_F(ScenarioLoad, MasterListsAreInInsertionOrder) {
 namespace {
 
 // The largest streams load in time about linear in their size: sorted insertion one record at a
-// time, or a search of the master list for each letter pair, took minutes here.
+// time, or a search of the master list for each letter pair, took minutes here (the bounds are
+// many times what a load takes).
 TEST_F(ScenarioLoad, TheLargestStreamsLoadQuickly) {
   for (bool oneSided : {false, true}) {
     SCOPED_TRACE(oneSided ? "one-sided" : "third side");
@@ -579,6 +580,31 @@ TEST_F(ScenarioLoad, TheLargestStreamsLoadQuickly) {
     EXPECT_EQ(groups, 416);  // only the named groups have units
     EXPECT_EQ(paths, 416);
   }
+  // One group with the longest path a stream holds.
+  Writer w;
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(kColat, kLon, 1);
+  w.unit({.gid = "ZZ"});
+  w.u32(3600);
+  w.u16(0);
+  w.u16(1);
+  const size_t ph = w.beginPath("ZZ", 65535);
+  for (int i = 0; i < 65535; ++i) w.leg(kLon + 0x100 * (i + 1), kColat, 0);
+  w.endPath(ph);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Load(w)) << szScenarioError;
+  // Well under a second here; walking to the tail for each point took about 8 s.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  ASSERT_NE(Bhead.FirstGroup, nullptr);
+  int points = 0;
+  const PathRec* prev = nullptr;
+  for (const PathRec* p = Bhead.FirstGroup->Path; p; prev = p, p = p->Next) {
+    EXPECT_EQ(p->Prev, prev);
+    ++points;
+  }
+  EXPECT_EQ(points, 65534);  // the first point, where the group stands, is reached at once
+  EXPECT_EQ(prev->Lon, kLon + 0x100 * 65535);
 }
 
 }  // namespace
