@@ -121,13 +121,7 @@ TEST_F(DamagedStream, InconsistentFieldsAreRefused) {
 // One enemy group ZZ with a ship and a path of one point holding one event, written up to that
 // event; returns the path's end-offset place for endPath.
 size_t BeginOnePointPath(scen::Writer& w) {
-  w.lists();
-  w.counts(1, 1, 0, 0);
-  w.group(scen::kColat, scen::kLon, 1);
-  w.unit({.gid = "ZZ"});
-  w.u32(0);  // time limit
-  w.u16(0);  // victory conditions
-  w.u16(1);  // paths
+  scen::OneShipAndAPath(w);
   const size_t ph = w.beginPath("ZZ", 1);
   w.leg(0, 0, 1);
   return ph;

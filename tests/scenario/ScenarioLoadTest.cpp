@@ -227,13 +227,7 @@ TEST_F(ScenarioLoad, AppearanceChances) {
 
 TEST_F(ScenarioLoad, AlternatePathsSplitTheDraws) {
   Writer w;
-  w.lists();
-  w.counts(1, 1, 0, 0);
-  w.group(kColat, kLon, 1);
-  w.unit({.gid = "ZZ"});
-  w.u32(0);
-  w.u16(0);
-  w.u16(1);
+  scen::OneShipAndAPath(w);
   size_t ph = w.beginPath("ZZ", 2);
   w.leg(0, 0, 2);
   w.altPath("ZZ", 30, 111, kColat);
@@ -582,13 +576,7 @@ TEST_F(ScenarioLoad, TheLargestStreamsLoadQuickly) {
   }
   // One group with the longest path a stream holds.
   Writer w;
-  w.lists();
-  w.counts(1, 1, 0, 0);
-  w.group(kColat, kLon, 1);
-  w.unit({.gid = "ZZ"});
-  w.u32(3600);
-  w.u16(0);
-  w.u16(1);
+  scen::OneShipAndAPath(w, 3600);
   const size_t ph = w.beginPath("ZZ", 65535);
   for (int i = 0; i < 65535; ++i) w.leg(kLon + 0x100 * (i + 1), kColat, 0);
   w.endPath(ph);

@@ -231,6 +231,18 @@ inline Writer EndToEnd() {
   return w;
 }
 
+// The start of a stream of one enemy group ZZ with one ship at kColat, kLon: the time limit,
+// no victory conditions and a path count of 1; the caller writes the path.
+inline void OneShipAndAPath(Writer& w, uint32_t timeLimit = 0) {
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(kColat, kLon, 1);
+  w.unit({.gid = "ZZ"});
+  w.u32(timeLimit);
+  w.u16(0);
+  w.u16(1);
+}
+
 // A large stream: n group records (a stream holds at most 65,535), of which the first 416 are
 // named groups of both sides with a ship and a two-point path each, all at scattered
 // colatitudes with many ties. The rest are unnamed groups of a third side, or, one-sided,
