@@ -145,8 +145,6 @@ class Compiler {
     }
 
     placeFirstPoints();
-    for (const Group& g : groups_)
-      if (g.path >= 0) checkPathOnMap(*paths_[size_t(g.path)], g.name + " path");
     if (orderOfBattle) appendOrderOfBattle(out.texts);
     emit(out);
     for (auto& g : groups_) out.groupLetters.push_back(std::string(g.id, 2) + " " + g.name);
@@ -374,26 +372,17 @@ class Compiler {
 
   // A group's first path point is where it stands: the path-arrival test passes there at once,
   // so the orders hung on it come due when the game starts.
+  // The points listed in the sources are checked as they are read; this one is where the group
+  // stands.
   void placeFirstPoints() {
     for (const Group& g : groups_) {
       if (g.path < 0) continue;
       Leg& first = paths_[size_t(g.path)]->legs.front();
       first.lon = g.startLon;
       first.colat = g.startColat;
-    }
-  }
-
-  // Every point a path can lead to lies on the map; entry names the point.
-  void checkPathOnMap(const Path& p, const std::string& entry) {
-    for (size_t l = 0; l < p.legs.size(); l++) {
-      const Leg& leg = p.legs[l];
-      const double lat = (0x2000000 - leg.colat) * 360.0 / 134217728.0;
-      const double lon = leg.lon * 360.0 / 134217728.0;
-      const std::string point = entry + " point " + std::to_string(l + 1);
-      if (!onMap(proj_, lat, lon))
-        fail(file_, point, "position " + std::to_string(lat) + ", " + std::to_string(lon) + " lies outside the map");
-      for (const Event& ev : leg.events)
-        if (ev.alt) checkPathOnMap(*ev.alt, point + " alternate path");
+      const double lat = (0x2000000 - first.colat) * 360.0 / 134217728.0, lon = first.lon * 360.0 / 134217728.0;
+      if (!g.hasStart || !onMap(proj_, lat, lon))
+        fail(file_, g.name, "the first path point, where the group stands, lies outside the map");
     }
   }
 
