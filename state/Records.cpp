@@ -1,5 +1,6 @@
 #include "state/Records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -90,6 +91,34 @@ void ReSortByLat(T*& first, T*& last) {
   }
 }
 
+template <typename T>
+void AppendToList(T*& first, T*& last, T* rec) {
+  rec->Next = nullptr;
+  rec->Prev = last;
+  if (last)
+    last->Next = rec;
+  else
+    first = rec;
+  last = rec;
+}
+
+// One stable sort by Lat: records with equal keys keep their order, as InsertByLat keeps them.
+template <typename T>
+void StableSortByLat(T*& first, T*& last) {
+  std::vector<T*> recs;
+  for (T* r = first; r; r = r->Next) recs.push_back(r);
+  std::stable_sort(recs.begin(), recs.end(), [](const T* a, const T* b) { return a->Lat < b->Lat; });
+  T* prev = nullptr;
+  for (T* r : recs) {
+    r->Prev = prev;
+    if (prev) prev->Next = r;
+    prev = r;
+  }
+  if (prev) prev->Next = nullptr;
+  first = recs.empty() ? nullptr : recs.front();
+  last = prev;
+}
+
 // Unlinks a record from a master list when it is on it.
 template <typename T>
 void UnlinkFromList(T*& first, T*& last, T* rec) {
@@ -155,11 +184,17 @@ bool GroupHoldsNumber(const Group* group, int number) {
   return false;
 }
 
-bool IdPairInUse(char first, char second) {
-  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
-    if (g->Id[0] == first && g->Id[1] == second) return true;
-  return false;
-}
+// The letter pairs that groups on the master list hold, from one walk of the list.
+struct PairsInUse {
+  bool held[26][26] = {};
+  PairsInUse() {
+    for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
+      const int a = g->Id[0] - 'A', b = g->Id[1] - 'A';
+      if (a >= 0 && a < 26 && b >= 0 && b < 26) held[a][b] = true;
+    }
+  }
+  bool operator()(char first, char second) const { return held[first - 'A'][second - 'A']; }
+};
 
 // Every reference that other records hold to a unit about to be freed.
 void ClearReferencesTo(const Unit* unit) {
@@ -298,6 +333,15 @@ void add_plane_to_unit(PlaneRec* plane, Unit* unit) {
 
 void re_sort_unit_list() { ReSortByLat(Bhead.FirstUnit, Bhead.LastUnit); }
 void re_sort_group_list() { ReSortByLat(Bhead.FirstGroup, Bhead.LastGroup); }
+
+void append_group_to_list(Group* group) {
+  if (group) AppendToList(Bhead.FirstGroup, Bhead.LastGroup, group);
+}
+void append_unit_to_list(Unit* unit) {
+  if (unit) AppendToList(Bhead.FirstUnit, Bhead.LastUnit, unit);
+}
+void sort_group_list() { StableSortByLat(Bhead.FirstGroup, Bhead.LastGroup); }
+void sort_unit_list() { StableSortByLat(Bhead.FirstUnit, Bhead.LastUnit); }
 
 // --- Destructors -------------------------------------------------------------------------------------
 
@@ -526,9 +570,10 @@ bool assign_group_id(Group* group) {
       ++current_id_friendly;
       return true;
     }
+    const PairsInUse inUse;
     for (char a = 'A'; a <= 'Z'; ++a)
       for (char b = 'A'; b <= 'Z'; ++b)
-        if (!IdPairInUse(a, b)) {
+        if (!inUse(a, b)) {
           group->Id[0] = a;
           group->Id[1] = b;
           return true;
@@ -542,9 +587,10 @@ bool assign_group_id(Group* group) {
       ++current_id_enemy;
       return true;
     }
+    const PairsInUse inUse;
     for (char a = 'Z'; a >= 'A'; --a)
       for (char b = 'Z'; b >= 'A'; --b)
-        if (!IdPairInUse(a, b)) {
+        if (!inUse(a, b)) {
           group->Id[0] = a;
           group->Id[1] = b;
           return true;

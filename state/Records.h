@@ -375,6 +375,14 @@ bool add_unit_to_group(Unit* unit, Group* group);
 void add_plane_to_unit(PlaneRec* plane, Unit* unit);
 void re_sort_unit_list();
 void re_sort_group_list();
+// Bulk building (the scenario loader): append_*_to_list puts a record at the tail of its master
+// list without regard to its key, and sort_*_list then sorts the list once, stably by Lat. The
+// order is the one that adding the same records in turn with add_*_to_list gives, in
+// O(n log n) instead of O(n^2).
+void append_group_to_list(Group* group);
+void append_unit_to_list(Unit* unit);
+void sort_group_list();
+void sort_unit_list();
 
 // --- Destructors -----------------------------------------------------------------------------------
 void free_Unit(Unit* unit);

@@ -116,6 +116,28 @@ bool JumpTo(uint32_t end, const char* what) {
   return true;
 }
 
+// The groups by their id letters while a scenario is read: the first group on the master list
+// holding each pair, as IdtoGroupPtr finds it. No group is made or freed between the group
+// records and the end of the loose events, so the index holds for all the records that name
+// groups; without it (the saved-game reader) the list is searched.
+Group* gGroupById[26][26];
+bool gGroupIndexed = false;
+
+void IndexGroups() {
+  std::memset(gGroupById, 0, sizeof gGroupById);
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    const int a = g->Id[0] - 'A', b = g->Id[1] - 'A';
+    if (a >= 0 && a < 26 && b >= 0 && b < 26 && !gGroupById[a][b]) gGroupById[a][b] = g;
+  }
+  gGroupIndexed = true;
+}
+
+Group* GroupNamed(const uint8_t* id) {
+  if (!gGroupIndexed) return IdtoGroupPtr(reinterpret_cast<const char*>(id));
+  const int a = id[0] - 'A', b = id[1] - 'A';
+  return a >= 0 && a < 26 && b >= 0 && b < 26 ? gGroupById[a][b] : nullptr;
+}
+
 bool IsSurfaceOrSub(char t) { return t == 'S' || t == 'U' || t == 'C'; }
 
 void FreeStream() {
@@ -325,6 +347,7 @@ bool init_scen_loader(int16_t flags) {
 
 bool LoadScenario(int16_t flags) {
   SeamWaitCursor(true);
+  gGroupIndexed = false;
   if (!init_scen_loader(flags)) {
     AbandonScenario();
     SeamWaitCursor(false);
@@ -333,10 +356,16 @@ bool LoadScenario(int16_t flags) {
   const uint16_t looseEvents = NUM_SVA_EVENTS;
   NUM_SVA_EVENTS = 0;
 
+  // The records go to the tail of the master lists and each list is sorted once, by the keys
+  // they had when they were made: a base sets its group's position later, and a random start
+  // moves a group, neither changing its place.
   for (uint16_t i = 0; i < NUM_GROUPS; ++i) CreateGroup(ScenarioGroupList + size_t{i} * kGroupRecordSize);
+  sort_group_list();
+  IndexGroups();
   OpenBattleSetResFile();
   const uint32_t units = uint32_t{NUM_UNITS} + NUM_PLANES;
   for (uint32_t i = 0; i < units; ++i) CreateUnit(ScenarioUnitList + size_t{i} * kUnitRecordSize);
+  sort_unit_list();
 
   GameTimeLeft = static_cast<int32_t>(TakeU32("the stream ends before the time limit"));
   CreateVictoryConditions();
@@ -350,6 +379,7 @@ bool LoadScenario(int16_t flags) {
     JumpTo(ParentPathOffset, "a path runs past its end offset");
   }
   for (uint16_t e = 0; e < looseEvents && !gDamaged; ++e) CreateSeavaneEvent(nullptr, nullptr);
+  gGroupIndexed = false;
 
   if (gDamaged) {
     AbandonScenario();
@@ -406,13 +436,13 @@ void CreateGroup(const uint8_t* r) {
     return;
   }
   for (int i = 0; i < 4; ++i) g->Zones[i] = r[9 + i];
-  add_group_to_list(g);
+  append_group_to_list(g);
   if (AbsL(Random()) % 100 > r[13]) g->Flags |= 0x80;
 }
 
 void CreateUnit(const uint8_t* r) {
   const uint16_t cls = disk_id_to_annex_id(U16(r + 8));
-  Group* group = r[10] != 0 ? IdtoGroupPtr(reinterpret_cast<const char*>(r + 10)) : nullptr;
+  Group* group = r[10] != 0 ? GroupNamed(r + 10) : nullptr;
   if (cls == kNoAnnex || !group) return;
   const uint8_t count = r[22] == 0 ? 1 : r[22];
   const uint8_t chance = r[27];
@@ -458,7 +488,7 @@ void CreateUnit(const uint8_t* r) {
   init_unit(u);
   if (IsSurfaceOrSub(u->Type)) SetSensors(u, kSonarFamily, 0);
   if (kind == kPlaneAnnex) GiveLaunchFuel(u, loadout);
-  add_unit_to_list(u);
+  append_unit_to_list(u);
   if ((group->Flags & 0x80) || AbsL(Random()) % 100 > chance) u->Flags |= 0x80;
 }
 
@@ -485,13 +515,18 @@ void CreatePath() {
   uint8_t head[6];
   if (!Take(head, sizeof head, "the stream ends inside a path")) return;
   const uint16_t legs = U16(head);
-  Group* group = head[2] != 0 ? IdtoGroupPtr(reinterpret_cast<const char*>(head + 2)) : nullptr;
+  Group* group = head[2] != 0 ? GroupNamed(head + 2) : nullptr;
   if (!group) return;
+  // Each point goes at the path's tail, kept here rather than walked to for every point.
+  PathRec* tail = group->Path;
+  while (tail && tail->Next) tail = tail->Next;
   for (uint16_t l = 0; l < legs && !gDamaged; ++l) {
     uint8_t leg[kLegRecordSize];
     if (!Take(leg, sizeof leg, "the stream ends inside a path leg")) return;
-    PathRec* point = alloc_PathRec(&group->Path);
+    PathRec* point = alloc_PathRec(tail ? &tail->Next : &group->Path);
     if (!point) return;
+    point->Prev = tail;
+    tail = point;
     point->Lon = I32(leg);
     point->Lat = I32(leg + 4);
     ResetAlternatePathVars = true;
@@ -511,7 +546,7 @@ int16_t CreateSeavaneEvent(PathRec* point, Group* group) {
   Group* owner = group;
   bool ownerMissing = false;
   if (!group && h[0] != 0) {
-    owner = IdtoGroupPtr(reinterpret_cast<const char*>(h));
+    owner = GroupNamed(h);
     ownerMissing = owner == nullptr;
   }
   const uint8_t unit = h[4];
@@ -548,6 +583,10 @@ int16_t CreateSeavaneEvent(PathRec* point, Group* group) {
     accumulated_percent = static_cast<int16_t>(accumulated_percent + chance);
     if (die_roll >= accumulated_percent) {
       JumpTo(end, "an alternate path");
+      return 1;
+    }
+    if (InAlternatePath >= kMaxAlternatePathDepth) {
+      Damage("alternate paths nested too deeply");
       return 1;
     }
     const uint32_t parent = ParentPathOffset;

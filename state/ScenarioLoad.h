@@ -43,6 +43,9 @@ constexpr int kUnitRecordSize = 28;
 constexpr int kLegRecordSize = 10;
 constexpr int kEventHeaderSize = 14;
 constexpr int kMaxUnitName = 18;
+// Alternate paths inside alternate paths: deeper nesting than this is refused as damage (no
+// real scenario comes near it, and each level is a level of the reader's recursion).
+constexpr int kMaxAlternatePathDepth = 16;
 constexpr int16_t kLoadBattlesetScenario = 1;
 constexpr int16_t kLoadUserScenario = 4;
 
@@ -58,6 +61,8 @@ bool LoadScenario(int16_t flags);
 // The loader's steps (the saved-game reader shares CreatePath and CreateSeavaneEvent; with
 // InLoadGame set they skip the scenario rules).
 bool init_scen_loader(int16_t flags);
+// CreateGroup and CreateUnit append their records to the master lists; LoadScenario sorts each
+// list once its records are all in (sort_group_list, sort_unit_list).
 void CreateGroup(const uint8_t* record);
 void CreateUnit(const uint8_t* record);
 void CreateVictoryConditions();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sim/Victory.h"
 #include "state/BattlesetDatabase.h"
@@ -117,25 +118,70 @@ TEST_F(DamagedStream, InconsistentFieldsAreRefused) {
   }
 }
 
+// One enemy group ZZ with a ship and a path of one point holding one event, written up to that
+// event; returns the path's end-offset place for endPath.
+size_t BeginOnePointPath(scen::Writer& w) {
+  scen::OneShipAndAPath(w);
+  const size_t ph = w.beginPath("ZZ", 1);
+  w.leg(0, 0, 1);
+  return ph;
+}
+
 TEST_F(DamagedStream, AlternatePathOffsetsAreChecked) {
   for (uint32_t end : {0u, 0xFFFFFFu}) {
     SCOPED_TRACE(end);
     scen::Writer w;
-    w.lists();
-    w.counts(1, 1, 0, 0);
-    w.group(scen::kColat, scen::kLon, 1);
-    w.unit({.gid = "ZZ"});
-    w.u32(0);
-    w.u16(0);
-    w.u16(1);
-    size_t ph = w.beginPath("ZZ", 1);
-    w.leg(0, 0, 1);
+    const size_t ph = BeginOnePointPath(w);
     const size_t at = w.at() + 14 + 6;
     w.altPath("ZZ", 100, 1, 1);
     w.endPath(ph);
     w.patch32(at, end);
     ASSERT_FALSE(Load(w.b, "alt"));
     EXPECT_NE(std::string(szScenarioError).find("alternate path"), std::string::npos) << szScenarioError;
+    ExpectNothingLeft();
+  }
+}
+
+// One group with a one-point path whose point takes an alternate path (chance 100) whose only
+// point takes another, depth levels deep.
+scen::Bytes NestedAlternatePaths(int depth) {
+  scen::Writer w;
+  const size_t ph = BeginOnePointPath(w);
+  std::vector<size_t> ends;
+  for (int level = 0; level < depth; ++level) {
+    scen::Bytes payload(6, 0);
+    payload[4] = 100;
+    w.event("ZZ", 0xFF, 0, 20, payload);
+    ends.push_back(w.at());
+    w.u32(0);
+    w.u16(1);
+    w.id("ZZ");
+    w.leg(scen::kLon + level, scen::kColat + level, level + 1 < depth ? 1 : 0);
+  }
+  while (!ends.empty()) {
+    w.patch32(ends.back(), static_cast<uint32_t>(w.at()));
+    ends.pop_back();
+  }
+  w.endPath(ph);
+  return w.b;
+}
+
+TEST_F(DamagedStream, AlternatePathsNestBoundedly) {
+  // Sixteen levels load, each taken path adding its point; one more is refused as damage, and
+  // so is a stream nested tens of thousands deep, without exhausting the reader's stack.
+  ASSERT_TRUE(Load(NestedAlternatePaths(kMaxAlternatePathDepth), "nest-16")) << szScenarioError;
+  int points = 0;
+  ASSERT_NE(Bhead.FirstGroup, nullptr);
+  for (const PathRec* p = Bhead.FirstGroup->Path; p; p = p->Next) ++points;
+  EXPECT_GE(points, kMaxAlternatePathDepth);  // the first point may be reached at once
+  EXPECT_EQ(InAlternatePath, 0);
+  for (int depth : {kMaxAlternatePathDepth + 1, 40000}) {
+    SCOPED_TRACE(depth);
+    ASSERT_FALSE(Load(NestedAlternatePaths(depth), "nest-deep"));
+    EXPECT_NE(std::string(szScenarioError).find("The scenario is damaged: alternate paths nested too deeply"),
+              std::string::npos)
+        << szScenarioError;
+    EXPECT_EQ(InAlternatePath, 0);
     ExpectNothingLeft();
   }
 }

@@ -3,6 +3,8 @@
 // and the scenario rules that draw on the random generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,13 +227,7 @@ TEST_F(ScenarioLoad, AppearanceChances) {
 
 TEST_F(ScenarioLoad, AlternatePathsSplitTheDraws) {
   Writer w;
-  w.lists();
-  w.counts(1, 1, 0, 0);
-  w.group(kColat, kLon, 1);
-  w.unit({.gid = "ZZ"});
-  w.u32(0);
-  w.u16(0);
-  w.u16(1);
+  scen::OneShipAndAPath(w);
   size_t ph = w.beginPath("ZZ", 2);
   w.leg(0, 0, 2);
   w.altPath("ZZ", 30, 111, kColat);
@@ -470,6 +466,133 @@ TEST_F(ScenarioLoad, NewGameReset) {
   EXPECT_EQ(Bhead.FirstUnit, nullptr);
   EXPECT_EQ(SeavaneEventHead, nullptr);
   EXPECT_EQ(VictoryConditionsList, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The master lists after a load are in the order that inserting each group and unit in turn,
+// after all records of an equal colatitude, gives: groups by the position they were made with
+// (a group placed by its base counts as 0, although its base moves it later), units by theirs.
+TEST_F(ScenarioLoad, MasterListsAreInInsertionOrder) {
+  struct G {
+    std::string id;
+    int side;
+    int32_t colat;
+  };
+  struct U {
+    std::string id;
+    int number;
+    int32_t lat;
+  };
+  std::vector<G> groups;
+  std::vector<U> units;
+  int perSide[2] = {0, 0};
+  SeedRandom(3);
+  const int n = 300;
+  for (int i = 0; i < n; ++i) {
+    const int side = i % 3 == 0 ? 1 : 0, k = perSide[side]++;
+    const char id[2] = {char(side ? 'Z' - k / 26 : 'A' + k / 26), char(side ? 'Z' - k % 26 : 'A' + k % 26)};
+    groups.push_back({std::string(id, 2), side, i % 50 == 7 ? -1 : kColat + 0x1000 * short_rand(8)});
+  }
+  Writer w;
+  w.lists();
+  int unitCount = 0;
+  for (const G& g : groups) unitCount += g.colat < 0 ? 2 : 1 + (g.colat & 0x1000 ? 1 : 0);
+  w.counts(n, unitCount, 0, 0);
+  for (const G& g : groups) w.group(g.colat, kLon, g.side);
+  for (const G& g : groups) {
+    const int32_t centre = g.colat < 0 ? scen::kBaseColat : g.colat;
+    int number = 0;
+    if (g.colat < 0) {
+      w.unit(Writer::Unit{.disk = scen::kBaseDisk, .gid = g.id.c_str()});
+      units.push_back({g.id, number++, scen::kBaseColat});
+    } else {
+      w.unit(Writer::Unit{.gid = g.id.c_str()});
+      units.push_back({g.id, number++, centre});
+    }
+    if (g.colat < 0 || (g.colat & 0x1000)) {
+      const int32_t dy = 0x1000 * (number % 2);
+      w.unit(Writer::Unit{.dy = dy, .gid = g.id.c_str()});
+      units.push_back({g.id, number++, centre + dy});
+    }
+  }
+  w.u32(3600);
+  w.u16(0);
+  w.u16(0);
+  ASSERT_TRUE(Load(w)) << szScenarioError;
+
+  std::vector<size_t> gOrder(groups.size()), uOrder(units.size());
+  for (size_t i = 0; i < gOrder.size(); ++i) gOrder[i] = i;
+  for (size_t i = 0; i < uOrder.size(); ++i) uOrder[i] = i;
+  std::stable_sort(gOrder.begin(), gOrder.end(), [&](size_t a, size_t b) {
+    return std::max(groups[a].colat, 0) < std::max(groups[b].colat, 0);
+  });
+  std::stable_sort(uOrder.begin(), uOrder.end(), [&](size_t a, size_t b) { return units[a].lat < units[b].lat; });
+  std::vector<std::string> want, got;
+  for (size_t i : gOrder) want.push_back(groups[i].id);
+  const Group* prev = nullptr;
+  for (const Group* g = Bhead.FirstGroup; g; prev = g, g = g->Next) {
+    EXPECT_EQ(g->Prev, prev);
+    got.push_back(std::string(g->Id, 2));
+  }
+  EXPECT_EQ(Bhead.LastGroup, prev);
+  EXPECT_EQ(got, want);
+  want.clear();
+  got.clear();
+  for (size_t i : uOrder) want.push_back(units[i].id + std::to_string(units[i].number));
+  const Unit* uprev = nullptr;
+  for (const Unit* u = Bhead.FirstUnit; u; uprev = u, u = u->Next) {
+    EXPECT_EQ(u->Prev, uprev);
+    got.push_back(std::string(u->Group->Id, 2) + std::to_string(u->Number));
+  }
+  EXPECT_EQ(Bhead.LastUnit, uprev);
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest streams load in time about linear in their size: sorted insertion one record at a
+// time, or a search of the master list for each letter pair, took minutes here (the bounds are
+// many times what a load takes).
+TEST_F(ScenarioLoad, TheLargestStreamsLoadQuickly) {
+  for (bool oneSided : {false, true}) {
+    SCOPED_TRACE(oneSided ? "one-sided" : "third side");
+    const Writer w = scen::LargeScenario(65535, oneSided);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Load(w)) << szScenarioError;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 15.0);
+    int groups = 0, paths = 0;
+    for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
+      ++groups;
+      paths += g->Path != nullptr;
+    }
+    EXPECT_EQ(groups, 416);  // only the named groups have units
+    EXPECT_EQ(paths, 416);
+  }
+  // One group with the longest path a stream holds.
+  Writer w;
+  scen::OneShipAndAPath(w, 3600);
+  const size_t ph = w.beginPath("ZZ", 65535);
+  for (int i = 0; i < 65535; ++i) w.leg(kLon + 0x100 * (i + 1), kColat, 0);
+  w.endPath(ph);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Load(w)) << szScenarioError;
+  // Well under a second here; walking to the tail for each point took about 8 s.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  ASSERT_NE(Bhead.FirstGroup, nullptr);
+  int points = 0;
+  const PathRec* prev = nullptr;
+  for (const PathRec* p = Bhead.FirstGroup->Path; p; prev = p, p = p->Next) {
+    EXPECT_EQ(p->Prev, prev);
+    ++points;
+  }
+  EXPECT_EQ(points, 65534);  // the first point, where the group stands, is reached at once
+  EXPECT_EQ(prev->Lon, kLon + 0x100 * 65535);
 }
 
 }  // namespace

@@ -231,6 +231,56 @@ inline Writer EndToEnd() {
   return w;
 }
 
+// The start of a stream of one enemy group ZZ with one ship at kColat, kLon: the time limit,
+// no victory conditions and a path count of 1; the caller writes the path.
+inline void OneShipAndAPath(Writer& w, uint32_t timeLimit = 0) {
+  w.lists();
+  w.counts(1, 1, 0, 0);
+  w.group(kColat, kLon, 1);
+  w.unit({.gid = "ZZ"});
+  w.u32(timeLimit);
+  w.u16(0);
+  w.u16(1);
+}
+
+// A large stream: n group records (a stream holds at most 65,535), of which the first 416 are
+// named groups of both sides with a ship and a two-point path each, all at scattered
+// colatitudes with many ties. The rest are unnamed groups of a third side, or, one-sided,
+// side-0 groups that take the free letter pairs until all 676 are held and are refused after.
+inline Writer LargeScenario(int groups, bool oneSided) {
+  constexpr int kNamed = 2 * 208;
+  auto gid = [](int i) {
+    const int side = i % 2, k = i / 2;
+    return std::string{static_cast<char>(side ? 'Z' - k / 26 : 'A' + k / 26),
+                       static_cast<char>(side ? 'Z' - k % 26 : 'A' + k % 26)};
+  };
+  Writer w;
+  w.lists();
+  const int named = groups < kNamed ? groups : kNamed;
+  w.counts(groups, named, 0, 0);
+  uint32_t draw = 11;
+  auto next = [&draw] {
+    draw = draw * 1103515245u + 12345u;
+    return static_cast<int32_t>((draw >> 16) % 4000);
+  };
+  std::vector<int32_t> colat;
+  for (int i = 0; i < groups; ++i) {
+    colat.push_back(0x00C00000 + 0x800 * next());
+    w.group(colat.back(), 0x00100000 + 0x100 * next(), i < named ? i % 2 : oneSided ? 0 : 2);
+  }
+  for (int i = 0; i < named; ++i) w.unit(Writer::Unit{.gid = gid(i).c_str()});
+  w.u32(3600);
+  w.u16(0);
+  w.u16(named);
+  for (int i = 0; i < named; ++i) {
+    const size_t ph = w.beginPath(gid(i).c_str(), 2);
+    w.leg(0x00100000, colat[static_cast<size_t>(i)], 0);
+    w.leg(0x00108000, colat[static_cast<size_t>(i)] + 0x8000, 0);
+    w.endPath(ph);
+  }
+  return w;
+}
+
 // Offsets of fields of the EndToEnd stream.
 constexpr size_t kCountsAt = 32 + 2 * 4;
 constexpr size_t kVictoryCountAt = kCountsAt + 8 + 4 * 14 + 6 * 28 + 4;

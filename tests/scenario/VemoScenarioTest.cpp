@@ -286,6 +286,43 @@ TEST_F(VemoScenarioAfterLoad, CarriedAircraftFromTheDiskTable) {
   EXPECT_STRNE(GetUnitNationName(host->Class), "");
 }
 
+// Orders dispatched in the first event phase, by owner group and type.
+std::vector<std::pair<const Group*, int>> gDispatched;
+int16_t RecordDispatch(SeavaneEvent* event, EventData) {
+  gDispatched.push_back({event->Group, event->Flags & kEventTypeMask});
+  return 0;
+}
+
+const Group* GroupOfBase(const char* name) {
+  for (const Unit* u = Bhead.FirstUnit; u; u = u->Next)
+    if (std::strcmp(u->Name, name) == 0) return u->Group;
+  return nullptr;
+}
+
+TEST_F(VemoScenarioAfterLoad, BaseGroupOrdersComeDueAtTheStart) {
+  // Carrier Strike: Kestrel Wing (placed by Kestrel Field) and Varnhavn Air hold orders on their
+  // first path points, where they stand; the load reaches those points and the first event
+  // phase dispatches the orders.
+  const Group* kestrel = GroupOfBase("Kestrel Field");
+  const Group* varnhavn = GroupOfBase("Varnhavn");
+  ASSERT_NE(kestrel, nullptr);
+  ASSERT_NE(varnhavn, nullptr);
+  EXPECT_EQ(kestrel->Path, nullptr) << "the first point is reached at once";
+  EXPECT_EQ(varnhavn->Path, nullptr);
+  gDispatched.clear();
+  for (int t = 0; t < 64; ++t) SetSeavaneEventHandler(static_cast<uint8_t>(t), RecordDispatch);
+  ProcessEvents();
+  for (int t = 0; t < 64; ++t) SetSeavaneEventHandler(static_cast<uint8_t>(t), nullptr);
+  auto dispatched = [](const Group* g, int type) {
+    for (const auto& d : gDispatched)
+      if (d.first == g && d.second == type) return true;
+    return false;
+  };
+  EXPECT_TRUE(dispatched(kestrel, kEvRepeatAir));
+  EXPECT_TRUE(dispatched(varnhavn, kEvReadyAir));
+  EXPECT_TRUE(dispatched(varnhavn, kEvRepeatAir));
+}
+
 INSTANTIATE_TEST_SUITE_P(Vemo, VemoScenario, testing::Values(0, 1, 2));
 
 }  // namespace

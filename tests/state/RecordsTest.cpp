@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,66 @@ TEST_F(RecordsTest, InsertionGoesAfterEqualKeys) {
   EXPECT_EQ(Bhead.FirstUnit->Next->Next, units[0]);
   EXPECT_EQ(Bhead.FirstUnit->Next->Next->Next, units[2]);
   EXPECT_EQ(Bhead.FirstUnit->Next->Next->Next->Next, units[5]);
+}
+
+TEST_F(RecordsTest, BulkAppendAndOneSortGiveTheInsertionOrder) {
+  // Keys with many ties, negative ones and extremes, and records already on the lists: appending
+  // every record and sorting once gives the order of inserting them one by one.
+  SeedRandom(7);
+  std::vector<int32_t> keys = {INT32_MIN, INT32_MAX, 0, -1, 0};
+  for (int i = 0; i < 400; ++i) keys.push_back(short_rand(12) * 1000 - 3000);
+  for (bool groups : {true, false}) {
+    SCOPED_TRACE(groups ? "groups" : "units");
+    std::vector<std::vector<long>> orders;
+    for (bool bulk : {false, true}) {
+      ClearGame();
+      Group* host = groups ? nullptr : MakeGroup('S', 0);  // on the group list before the others
+      for (int32_t k : {5, -7}) {
+        if (groups)
+          MakeGroup('S', k);
+        else
+          MakeUnit(host, 'S', k);
+      }
+      std::vector<const void*> made;
+      for (int32_t k : keys) {
+        if (groups) {
+          Group* g = alloc_Group();
+          g->Lat = k;
+          bulk ? append_group_to_list(g) : add_group_to_list(g);
+          made.push_back(g);
+        } else {
+          Unit* u = alloc_Unit();
+          u->Lat = k;
+          add_unit_to_group(u, host);
+          bulk ? append_unit_to_list(u) : add_unit_to_list(u);
+          made.push_back(u);
+        }
+      }
+      if (bulk) groups ? sort_group_list() : sort_unit_list();
+      // The order as indexes into the records made here (-1 for those made before).
+      std::vector<long> order;
+      if (groups) {
+        for (Group* g : GroupOrder()) {
+          auto it = std::find(made.begin(), made.end(), g);
+          order.push_back(it == made.end() ? -1L : long(it - made.begin()));
+        }
+      } else {
+        UnitKeys();
+        for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+          auto it = std::find(made.begin(), made.end(), u);
+          order.push_back(it == made.end() ? -1L : long(it - made.begin()));
+        }
+      }
+      orders.push_back(order);
+    }
+    EXPECT_EQ(orders[0].size(), keys.size() + 2);
+    EXPECT_EQ(orders[1], orders[0]);
+  }
+  ClearGame();
+  sort_group_list();  // empty lists stay empty
+  sort_unit_list();
+  EXPECT_EQ(Bhead.FirstGroup, nullptr);
+  EXPECT_EQ(Bhead.LastUnit, nullptr);
 }
 
 struct ReSortCase {

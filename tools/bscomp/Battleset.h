@@ -36,6 +36,8 @@ struct Projection {
 void deriveProjection(Projection& p);
 // Float model of the same projection, for the compiler's own placement checks and pictures.
 void geoToMap(const Projection& p, double latDeg, double lonDeg, double& x, double& y);  // map pixels
+// True when the position falls on the map.
+bool onMap(const Projection& p, double latDeg, double lonDeg);
 void mapToGeo(const Projection& p, double x, double y, double& latDeg, double& lonDeg);
 
 constexpr int kMapWidth = 2048;

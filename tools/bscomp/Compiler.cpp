@@ -68,6 +68,12 @@ void geoToMap(const Projection&, double latDeg, double lonDeg, double& x, double
   y = my / 64.0;
 }
 
+bool onMap(const Projection& p, double latDeg, double lonDeg) {
+  double x, y;
+  geoToMap(p, latDeg, lonDeg, x, y);
+  return x >= 0 && y >= 0 && x < kMapWidth && y < kMapHeight;
+}
+
 void mapToGeo(const Projection&, double x, double y, double& latDeg, double& lonDeg) {
   int32_t lon, lat;
   MapToLat(int32_t(std::lround(x * 64)), int32_t(std::lround(y * 64)), &lon, &lat);
@@ -177,7 +183,7 @@ class BattlesetCompiler {
     std::string palette = top.text("palette", 200);
     loadDesignPalette((fs::path(dir_) / palette).string(), palette);
     std::string title = top.text("title", 200);
-    std::string description = top.text("description", 20000);
+    std::string description = joinParagraphs(top.text("description", 20000));
 
     readProjection(top);
     readNames(top);
@@ -202,6 +208,11 @@ class BattlesetCompiler {
 
     Database db;
     loadDatabase(dir_, names_, db);
+    for (const Record& b : db.recs[kBase]) {
+      if (!onMap(proj_, b.lat, b.lon))
+        fail(b.file, b.name,
+             "position " + std::to_string(b.lat) + ", " + std::to_string(b.lon) + " lies outside the map");
+    }
 
     std::vector<std::string> scenFiles = top.names("scenarios");
     if (scenFiles.empty()) top.fail("scenarios: at least one scenario");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "state/ScenarioLoad.h"
 #include "tools/bscomp/Map.h"
 
 namespace bscomp {
@@ -54,6 +55,11 @@ struct Group {
   bool hasPos = false;
   double lat = 0, lon = 0;
   bool base = false;
+  // Where the group stands when the game starts, its first path point: its own position, its
+  // base's, or its first random start.
+  bool hasStart = false;
+  int32_t startLon = 0, startColat = 0;
+  int path = -1;  // index of its path in paths_
   std::vector<Unit> units;  // non-carried, by number
   std::map<std::string, int> unitByName;
   bool randomStart = false;
@@ -79,12 +85,12 @@ class Compiler {
     Entry top(root, file_, "scenario");
     CompiledScenario out;
     out.texts.title = top.text("title", 200);
-    out.texts.description = top.text("description", 20000);
+    out.texts.description = joinParagraphs(top.text("description", 20000));
     YAML::Node orders = top.node("orders");
     if (!orders || !orders.IsMap() || !orders["side0"] || !orders["side1"])
       top.fail("orders: expected side0 and side1 texts");
-    out.texts.orders[0] = orders["side0"].as<std::string>();
-    out.texts.orders[1] = orders["side1"].as<std::string>();
+    out.texts.orders[0] = joinParagraphs(orders["side0"].as<std::string>());
+    out.texts.orders[1] = joinParagraphs(orders["side1"].as<std::string>());
     timeLimit_ = top.seconds("time_limit", 0);
 
     YAML::Node groups = top.node("groups");
@@ -138,6 +144,7 @@ class Compiler {
         fail(file_, g.name, "a group needs a position ('at'), a base unit or a random start");
     }
 
+    placeFirstPoints();
     if (orderOfBattle) appendOrderOfBattle(out.texts);
     emit(out);
     for (auto& g : groups_) out.groupLetters.push_back(std::string(g.id, 2) + " " + g.name);
@@ -189,9 +196,7 @@ class Compiler {
     checkInside(e, lat, lon, key);
   }
   void checkInside(const Entry& e, double lat, double lon, const std::string& what) {
-    double x, y;
-    geoToMap(proj_, lat, lon, x, y);
-    if (!(x >= 0 && y >= 0 && x < kMapWidth && y < kMapHeight))
+    if (!onMap(proj_, lat, lon))
       e.fail(what + ": position " + std::to_string(lat) + ", " + std::to_string(lon) + " lies outside the map");
   }
   bool onLand(double lat, double lon) const {
@@ -210,6 +215,7 @@ class Compiler {
     if (e.has("at")) {
       readAt(e, "at", grp.lat, grp.lon);
       grp.hasPos = true;
+      setStart(grp, degToSlivers(grp.lon), latToColat(grp.lat));
     }
     auto zones = e.integers("zones", 1, 255);
     if (zones.empty()) zones = {2, 5, 10, 20};
@@ -249,6 +255,8 @@ class Compiler {
     if (idKind(id) == kBase) {
       if (!grp.units.empty() && !grp.base) e.fail("list base units before the ships of their group");
       grp.base = true;
+      // The loader places the base group on its first base.
+      setStart(grp, degToSlivers(r.lon), latToColat(r.lat));
     }
     double east = 0, south = 0;
     YAML::Node off = e.node("offset");
@@ -335,11 +343,7 @@ class Compiler {
     auto p = std::make_unique<Path>();
     p->id[0] = grp.id[0];
     p->id[1] = grp.id[1];
-    Leg first;
-    if (grp.hasPos) {
-      first.lon = degToSlivers(grp.lon);
-      first.colat = latToColat(grp.lat);
-    }
+    Leg first;  // placed where the group stands once every start is known (placeFirstPoints)
     bool hasSpeed = false;
     if (orders) {
       if (!orders.IsSequence()) e.fail("orders: expected a list of events");
@@ -352,19 +356,43 @@ class Compiler {
     p->legs.push_back(std::move(first));
     if (path) {
       if (!path.IsSequence()) e.fail("path: expected a list of path points");
-      readLegs(e, path, grp, *p);
+      readLegs(path, grp, *p, grp.name + " path point ");
       if (!hasSpeed) e.fail("a group with a path needs a speed order (type speed) in its orders, or it never moves");
     }
+    grp.path = int(paths_.size());
     paths_.push_back(std::move(p));
   }
 
-  void readLegs(Entry& e, YAML::Node list, Group& grp, Path& p) {
+  void setStart(Group& grp, int32_t lon, int32_t colat) {
+    if (grp.hasStart) return;
+    grp.hasStart = true;
+    grp.startLon = lon;
+    grp.startColat = colat;
+  }
+
+  // A group's first path point is where it stands: the path-arrival test passes there at once,
+  // so the orders hung on it come due when the game starts.
+  // The points listed in the sources are checked as they are read; this one is where the group
+  // stands.
+  void placeFirstPoints() {
+    for (const Group& g : groups_) {
+      if (g.path < 0) continue;
+      Leg& first = paths_[size_t(g.path)]->legs.front();
+      first.lon = g.startLon;
+      first.colat = g.startColat;
+      const double lat = (0x2000000 - first.colat) * 360.0 / 134217728.0, lon = first.lon * 360.0 / 134217728.0;
+      if (!g.hasStart || !onMap(proj_, lat, lon))
+        fail(file_, g.name, "the first path point, where the group stands, lies outside the map");
+    }
+  }
+
+  void readLegs(YAML::Node list, Group& grp, Path& p, const std::string& label) {
     int n = 0;
     for (YAML::Node l : list) {
       Leg leg;
       YAML::Node bare(YAML::NodeType::Map);  // a bare [lat, lon] stands for {at: [lat, lon]}
       if (l.IsSequence()) bare["at"] = l;
-      Entry le(l.IsSequence() ? bare : l, file_, grp.name + " path point " + std::to_string(++n));
+      Entry le(l.IsSequence() ? bare : l, file_, label + std::to_string(++n));
       double lat, lon;
       readAt(le, "at", lat, lon);
       leg.lon = degToSlivers(lon);
@@ -380,7 +408,6 @@ class Compiler {
       le.finish();
       p.legs.push_back(std::move(leg));
     }
-    (void)e;
   }
 
   // --- events ----------------------------------------------------------------------------------
@@ -643,7 +670,12 @@ class Compiler {
         ev.alt->id[1] = leg->id[1];
         YAML::Node ap = e.node("path");
         if (!ap || !ap.IsSequence() || ap.size() == 0) e.fail("path: an alternate path needs path points");
-        readLegs(e, ap, *leg, *ev.alt);
+        // The loader refuses deeper nesting as damage.
+        if (altDepth_ >= kMaxAlternatePathDepth)
+          e.fail("alternate paths nested more than " + std::to_string(kMaxAlternatePathDepth) + " deep");
+        altDepth_++;
+        readLegs(ap, *leg, *ev.alt, e.entry() + " alternate path point ");
+        altDepth_--;
         break;
       }
       case 23:
@@ -702,9 +734,11 @@ class Compiler {
         auto list = entries(e, 25);
         add8(p, list.size());
         int sum = 0;
+        Group& grp = groups_[groupIndex_[owner->name]];
         for (auto& x : list) {
           double lat, lon;
           readAt(x, "at", lat, lon);
+          setStart(grp, degToSlivers(lon), latToColat(lat));
           int c = int(x.integer("chance", 0, 100));
           sum += c;
           add32(p, uint32_t(degToSlivers(lon)));
@@ -714,7 +748,10 @@ class Compiler {
           x.finish();
         }
         if (sum > 100) e.fail("random start chances add up to more than 100");
-        groups_[groupIndex_[owner->name]].randomStart = true;
+        // Without a position of its own a group that draws no entry would stand nowhere.
+        if (!grp.hasPos && !grp.base && sum < 100)
+          e.fail("a random start of a group without a position ('at') needs chances adding up to 100");
+        grp.randomStart = true;
         break;
       }
     }
@@ -926,6 +963,7 @@ class Compiler {
   const LandMask& land_;
   UnitNames& unitNames_;
   int64_t timeLimit_ = 0;
+  int altDepth_ = 0;  // alternate paths being read, one inside the other
   std::vector<Group> groups_;
   std::map<std::string, int> groupIndex_;
   std::vector<Bytes> groupRecs_, unitRecs_, victory_;

@@ -56,6 +56,36 @@ double parseReal(const YAML::Node& n, const Entry& where, const std::string& key
   return v;
 }
 
+std::string joinParagraphs(const std::string& text) {
+  std::string out, para;
+  bool pending = false;  // a paragraph has ended and another may follow
+  auto flush = [&] {
+    if (para.empty()) return;
+    if (pending) out += "\n\n";
+    out += para;
+    para.clear();
+    pending = true;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    std::string line = text.substr(i, j - i);
+    i = j + 1;
+    const size_t a = line.find_first_not_of(" \t\r");
+    if (a == std::string::npos) {
+      flush();
+      continue;
+    }
+    const size_t b = line.find_last_not_of(" \t\r");
+    if (!para.empty()) para += ' ';
+    para += line.substr(a, b - a + 1);
+  }
+  flush();
+  if (!out.empty() && !text.empty() && text.back() == '\n') out += '\n';
+  return out;
+}
+
 static void checkRange(const Entry& e, const char* key, int64_t v, int64_t lo, int64_t hi) {
   if (v < lo || v > hi)
     e.fail(std::string(key) + ": value " + std::to_string(v) + " out of range " + std::to_string(lo) + ".." +

@@ -56,6 +56,11 @@ class Entry {
   std::set<std::string> used_;
 };
 
+// A text as its reader sees it: the lines of each paragraph joined by single spaces (the text
+// box wraps them to its own width), paragraphs parted by one empty line, and the final line end
+// kept when the source has one. A paragraph ends at a blank line of the source.
+std::string joinParagraphs(const std::string& text);
+
 int64_t parseInteger(const YAML::Node& n, const Entry& where, const std::string& key);
 double parseReal(const YAML::Node& n, const Entry& where, const std::string& key);
 

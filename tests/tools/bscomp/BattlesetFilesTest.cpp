@@ -3,12 +3,14 @@
 // the land map's row index, the outlines and the pictures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 
 #include "BscompFixture.h"
 #include "state/ResourceFile.h"
 #include "state/TrigTables.h"
+#include "tools/bscomp/Source.h"
 
 using namespace bscomp_test;
 
@@ -198,6 +200,118 @@ TEST_F(VemoFiles, ScenarioStreamsAreFramedAndEveryIdIsAListedDiskId) {
     for (int e = 0; e < loose; e++) pos = walkEvent(s, pos, listed, 0);
     EXPECT_EQ(pos, s.size()) << "the loose events end the stream";
   }
+}
+
+// A group's first path point is where it stands: its own position, or, for a group placed by
+// its base, the position of its first base, so that the orders on that point come due at once.
+TEST_F(VemoFiles, EveryPathStartsWhereItsGroupStands) {
+  const Bytes bases = get(5 + 12);
+  auto baseName = [&](size_t i) { return std::string(reinterpret_cast<const char*>(&bases.at(64 * i + 45))); };
+  for (int sc = 0; sc < 3; sc++) {
+    SCOPED_TRACE("scenario " + std::to_string(sc));
+    Bytes s = get(uint16_t(30 + sc));
+    size_t pos = 32;
+    for (int k = 0; k < 16; k++) pos += 2 * u16(s, 2 * k);
+    const int groups = int(u16(s, pos)), units = int(u16(s, pos + 2)) + int(u16(s, pos + 4));
+    pos += 8;
+    const size_t groupAt = pos, unitAt = pos + 14 * size_t(groups);
+    // Group ids in record order: side 0 AA, AB, ...; side 1 ZZ, ZY, ...
+    std::map<std::string, size_t> byId;
+    int perSide[2] = {0, 0};
+    for (int g = 0; g < groups; g++) {
+      const int side = s.at(groupAt + 14 * size_t(g) + 8), k = perSide[side]++;
+      const char id[2] = {char(side == 0 ? 'A' + k / 26 : 'Z' - k / 26), char(side == 0 ? 'A' + k % 26 : 'Z' - k % 26)};
+      byId[std::string(id, 2)] = groupAt + 14 * size_t(g);
+    }
+    pos = unitAt + 28 * size_t(units) + 4;
+    pos += 2 + 28 * size_t(i16(s, pos));
+    const int paths = i16(s, pos);
+    pos += 2;
+    int placedByBase = 0;
+    std::set<std::string> basesSeen;
+    for (int p = 0; p < paths; p++) {
+      const std::string id(reinterpret_cast<const char*>(&s.at(pos + 6)), 2);
+      SCOPED_TRACE("path of group " + id);
+      ASSERT_TRUE(byId.count(id));
+      const size_t rec = byId[id];
+      const int32_t lon = i32(s, pos + 10), colat = i32(s, pos + 14);
+      if (i32(s, rec) >= 0) {
+        EXPECT_EQ(colat, i32(s, rec));
+        EXPECT_EQ(lon, i32(s, rec + 4));
+      } else {
+        size_t base = SIZE_MAX;
+        for (int u = 0; u < units && base == SIZE_MAX; u++) {
+          const size_t ur = unitAt + 28 * size_t(u);
+          if (s.at(ur + 10) == id[0] && s.at(ur + 11) == id[1] && (u16(s, ur + 8) >> 12) == 12)
+            base = u16(s, ur + 8) & 0x7FF;
+        }
+        ASSERT_NE(base, SIZE_MAX) << "a group without a position has a base";
+        EXPECT_EQ(colat, i32(bases, 64 * base)) << baseName(base);
+        EXPECT_EQ(lon, i32(bases, 64 * base + 4)) << baseName(base);
+        EXPECT_NE(colat, 0) << "not the pole";
+        placedByBase++;
+        basesSeen.insert(baseName(base));
+      }
+      pos = u32(s, pos);
+    }
+    if (sc == 1) {
+      // Carrier Strike: Kestrel Wing and Varnhavn Air have orders on their first points.
+      EXPECT_EQ(placedByBase, 2);
+      EXPECT_EQ(basesSeen, (std::set<std::string>{"Kestrel Field", "Varnhavn"}));
+    }
+  }
+}
+
+TEST(SourceTexts, BreakOnlyBetweenParagraphs) {
+  struct Case {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      {"", ""},
+      {"One line.", "One line."},
+      {"One line.\n", "One line.\n"},
+      {"The narrow seas between the\nmainland and the isles.\n", "The narrow seas between the mainland and the isles.\n"},
+      {"First, and\nmore.\n\nSecond.\n", "First, and more.\n\nSecond.\n"},
+      {"First.\n\n\n\nSecond.", "First.\n\nSecond."},
+      {"  Indented  \n\ttab\r\n \nNext", "Indented tab\n\nNext"},
+      {"\n\nLeading blank lines.\n\n", "Leading blank lines.\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bscomp::joinParagraphs(c.source), c.text) << c.source;
+}
+
+// The compiled texts: the battleset's description, each scenario's description and its orders
+// break only where the author starts a new paragraph; the text box wraps the rest.
+TEST_F(VemoFiles, TextsBreakOnlyBetweenParagraphs) {
+  const Bytes dir = get(26), texts = get(27);
+  auto text = [&](int entry) {
+    const size_t off = u32(dir, 6 * size_t(entry)), len = u16(dir, 6 * size_t(entry) + 4);
+    EXPECT_LE(off + len, texts.size());
+    return std::string(reinterpret_cast<const char*>(&texts.at(off)));
+  };
+  const int n = 3;
+  std::vector<int> entries = {1};
+  for (int p = 1; p < 4; p++)
+    for (int sc = 0; sc < n; sc++) entries.push_back(p * n + sc + 2);
+  for (int e : entries) {
+    const std::string t = text(e);
+    SCOPED_TRACE(t);
+    ASSERT_FALSE(t.empty());
+    // Every line end is a paragraph break (an empty line), the order of battle's lines or the end.
+    const size_t oob = t.find("\nOrder of battle:");
+    const std::string prose = t.substr(0, oob);
+    for (size_t i = prose.find('\n'); i != std::string::npos; i = prose.find('\n', i + 2)) {
+      const bool last = i + 1 == prose.size();
+      EXPECT_TRUE(last || prose.compare(i, 2, "\n\n") == 0) << "a line break inside a paragraph at " << i;
+      if (!last && i + 2 < prose.size()) {
+        EXPECT_NE(prose[i + 2], '\n');
+      }
+    }
+  }
+  EXPECT_NE(text(1).find("between the western isles and the mainland,"), std::string::npos);
+  // Carrier Strike's description: three paragraphs.
+  EXPECT_NE(text(1 * n + 1 + 2).find("break the League's hold on the northern strait. Two Resolute class cruisers "
+                                     "and a frigate screen it.\n\nThe League answers"),
+            std::string::npos);
 }
 
 TEST_F(VemoFiles, TheLargeScenarioHoldsAboutTwelveHundredUnits) {
