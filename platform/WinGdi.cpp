@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1700,7 +1701,15 @@ bool CopyRow(const Surf& d, int y, int x, const Surf& s, int sy, int sx, int n, 
     std::uint32_t* out = reinterpret_cast<std::uint32_t*>(d.Row(y)) + x;
     const std::uint8_t* src = in + sx;
     const std::uint32_t* lut = conv.lut;
-    for (int k = 0; k < n; ++k) out[k] = lut[src[k]] | alpha;
+    int k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= n; k += 8) {  // eight indexes read at once
+        std::uint64_t v;
+        std::memcpy(&v, src + k, 8);
+        for (int i = 0; i < 8; ++i) out[k + i] = lut[(v >> (8 * i)) & 0xFFu] | alpha;
+      }
+    }
+    for (; k < n; ++k) out[k] = lut[src[k]] | alpha;
     return true;
   }
   if (s.bpp == 32 && d.bpp == 32) {

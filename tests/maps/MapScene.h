@@ -23,6 +23,12 @@ namespace map_scene {
 
 inline int64_t PinnedCalendar() { return 1700000000; }
 
+// The calendar clock in use before a scenario was loaded here.
+inline CalendarClock& ClockBeforeLoad() {
+  static CalendarClock clock = nullptr;
+  return clock;
+}
+
 // The compiled sample battleset of the build tree.
 inline std::string VemoPath() { return std::string(SEAVANE_BINARY_DIR) + "/game/VEMO.RES"; }
 
@@ -34,7 +40,8 @@ inline bool LoadVemoScenario(int scenario) {
   seavane_path = std::string(SEAVANE_BINARY_DIR) + "/game";
   std::memcpy(BattleSetResFileName, "VEMO", 5);
   if (!SetupAfterBattleSetSelector()) return false;
-  SetCalendarClock(PinnedCalendar);
+  CalendarClock before = SetCalendarClock(PinnedCalendar);
+  if (!ClockBeforeLoad()) ClockBeforeLoad() = before;
   std::memset(GameOptions, 0, sizeof GameOptions);
   FriendlySide = 0;
   EnemySide = 1;
@@ -56,7 +63,10 @@ inline bool LoadVemoScenario(int scenario) {
   return ActGroupPtr != nullptr;
 }
 
+// Frees what a loaded scenario and battleset hold and puts back the calendar clock.
 inline void UnloadVemoScenario() {
+  if (ClockBeforeLoad()) SetCalendarClock(ClockBeforeLoad());
+  ClockBeforeLoad() = nullptr;
   delete_old_memory();
   ActGroupPtr = nullptr;
   ActUnitPtr = nullptr;
