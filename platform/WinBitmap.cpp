@@ -358,6 +358,7 @@ UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colors) {
   if (start >= n) return 0;
   count = std::min(count, n - start);
   for (UINT i = 0; i < count; ++i) b->colors[start + i] = colors[i];
+  b->ColorsChanged();
   b->surf.tableSize = std::max<int>(b->surf.tableSize, int(start + count));
   return count;
 }

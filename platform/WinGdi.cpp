@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -330,6 +331,21 @@ PenInfo PenOf(DcObj* d, const Surf& s) {
   return p;
 }
 
+// Sets n pixels of row y from column x to one value, as Put would set each; false for the
+// depths it leaves to Put.
+bool FillRow(const Surf& s, int y, int x, int n, std::uint32_t v) {
+  if (s.bpp == 8) {
+    std::memset(s.Row(y) + x, int(v & 0xFFu), std::size_t(n));
+    return true;
+  }
+  if (s.bpp == 32) {
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(s.Row(y)) + x;
+    std::fill_n(row, n, (v & 0xFFFFFFu) | (s.alphaFF ? 0xFF000000u : 0u));
+    return true;
+  }
+  return false;
+}
+
 // Painter over one target with clipping.
 struct Raster {
   Target t;
@@ -367,12 +383,17 @@ struct Raster {
     for (const QRect& r : t.clip) {
       if (y < r.top() || y > r.bottom()) continue;
       int a = std::max(x0, r.left()), b = std::min(x1, r.right() + 1);
+      if (b <= a) continue;
+      if (rop == R2_COPYPEN && ink.pw == 0 && FillRow(t.s, y, a, b - a, ink.px & m)) {
+        any = true;
+        continue;
+      }
       for (int x = a; x < b; ++x) {
         std::uint32_t P = ink.At(x, y);
         if (rop == R2_COPYPEN) t.s.Put(x, y, P & m);
         else t.s.Put(x, y, Rop2(rop, P, t.s.Get(x, y), m));
       }
-      if (b > a) any = true;
+      any = true;
     }
   }
   QPoint Dev(int x, int y) const { return t.origin + QPoint(x, y); }
@@ -602,6 +623,9 @@ std::uint32_t Surf::Nearest(COLORREF c) const {
     if (bpp == 1) return (r + g + b) >= 384 ? 1u : 0u;
     return 0;
   }
+  std::uint32_t key = (c & 0xFFFFFFu) | 0x1000000u;
+  unsigned slot = unsigned(r * 7 + g * 11 + b * 13) & 63u;
+  if (nearest && nearest->key[slot] == key) return nearest->index[slot];
   int best = 0;
   long bestD = -1;
   for (int i = 0; i < n; ++i) {
@@ -611,6 +635,10 @@ std::uint32_t Surf::Nearest(COLORREF c) const {
       bestD = dd;
       best = i;
     }
+  }
+  if (nearest && n <= 256) {
+    nearest->key[slot] = key;
+    nearest->index[slot] = std::uint8_t(best);
   }
   return std::uint32_t(best);
 }
@@ -1453,26 +1481,38 @@ namespace {
 bool RopNeedsSource(unsigned rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
 bool RopNeedsPattern(unsigned rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
 
-// Converts source pixels to the destination's format (see the rules in WinGdi.h).
+// Converts source pixels to the destination's format (see the rules in WinGdi.h). A bitmap
+// source with a colour table going to a true-colour surface uses the bitmap's own table of
+// true-colour values (rgb), made once for its colours.
 struct Converter {
   const Surf* src;
   const Surf* dst;
   DcObj* sd;
   DcObj* dd;
-  std::uint32_t lut[256];
+  std::uint32_t own[256];
+  const std::uint32_t* lut = own;
   bool useLut = false;
   std::uint32_t srcBkPixel = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> cache;
-  Converter(const Surf& s, const Surf& d, DcObj* sdc, DcObj* ddc) : src(&s), dst(&d), sd(sdc), dd(ddc) {
+  Converter(const Surf& s, const Surf& d, DcObj* sdc, DcObj* ddc, BitmapObj* sb)
+      : src(&s), dst(&d), sd(sdc), dd(ddc) {
     if (s.bpp == 1 && d.bpp != 1) {
-      lut[0] = PixelFor(dd, d, dd->text);
-      lut[1] = PixelFor(dd, d, dd->bk);
+      own[0] = PixelFor(dd, d, dd->text);
+      own[1] = PixelFor(dd, d, dd->bk);
       useLut = true;
     } else if (s.bpp <= 8 && d.bpp >= 24) {
-      for (int i = 0; i < 256; ++i) lut[i] = d.Nearest(s.ColorOf(std::uint32_t(i)));
+      if (sb) {
+        if (sb->rgbOfIndex.empty()) {
+          sb->rgbOfIndex.resize(256);
+          for (int i = 0; i < 256; ++i) sb->rgbOfIndex[size_t(i)] = d.Nearest(s.ColorOf(std::uint32_t(i)));
+        }
+        lut = sb->rgbOfIndex.data();
+      } else {
+        for (int i = 0; i < 256; ++i) own[i] = d.Nearest(s.ColorOf(std::uint32_t(i)));
+      }
       useLut = true;
     } else if (s.bpp <= 8 && d.bpp <= 8 && s.bpp != 1 && d.bpp != 1) {
-      for (int i = 0; i < 256; ++i) lut[i] = std::uint32_t(i) & d.Mask();
+      for (int i = 0; i < 256; ++i) own[i] = std::uint32_t(i) & d.Mask();
       useLut = true;
     }
     if (d.bpp == 1 && s.bpp != 1) srcBkPixel = PixelFor(sd, s, sd ? sd->bk : RGB(255, 255, 255));
@@ -1488,6 +1528,261 @@ struct Converter {
     return r;
   }
 };
+
+bool g_blitByPixel = false;
+
+// What one blit reads and writes: the destination, the source with its origin and the stretch,
+// the pattern, the raster operation (a rop3 code) and the conversion.
+struct BlitJob {
+  Raster* R;
+  const Surf* s = nullptr;  // no source when the operation takes none
+  QPoint a, so;             // device positions of the destination and source rectangles
+  int w, h, sw, sh;
+  unsigned rop3;
+  const Ink* pat;
+  Converter* conv = nullptr;
+};
+
+// The general per-pixel blit: each destination pixel reads its source pixel through the divide
+// and goes through the raster operation. It serves copies within one surface, where the order
+// of reads and writes shows.
+void BlitByPixel(const BlitJob& j) {
+  Raster& R = *j.R;
+  std::uint32_t m = R.t.s.Mask();
+  bool needS = j.s != nullptr;
+  for (const QRect& c : R.t.clip) {
+    int y0 = std::max(j.a.y(), c.top()), y1 = std::min(j.a.y() + j.h, c.bottom() + 1);
+    int x0 = std::max(j.a.x(), c.left()), x1 = std::min(j.a.x() + j.w, c.right() + 1);
+    for (int py = y0; py < y1; ++py) {
+      int syy = 0;
+      if (needS) {
+        syy = j.so.y() + int(std::int64_t(py - j.a.y()) * j.sh / j.h);
+        if (syy < 0 || syy >= j.s->h) continue;
+      }
+      for (int px = x0; px < x1; ++px) {
+        std::uint32_t S = 0;
+        if (needS) {
+          int sxx = j.so.x() + int(std::int64_t(px - j.a.x()) * j.sw / j.w);
+          if (sxx < 0 || sxx >= j.s->w) continue;
+          S = (*j.conv)(j.s->Get(sxx, syy));
+        }
+        std::uint32_t P = j.pat->At(px, py);
+        std::uint32_t Dv = (j.rop3 == 0xCC || j.rop3 == 0xF0 || j.rop3 == 0x00 || j.rop3 == 0xFF || j.rop3 == 0x33)
+                               ? 0
+                               : R.t.s.Get(px, py);
+        R.t.s.Put(px, py, Rop3(j.rop3, P, S, Dv) & m);
+      }
+      if (x1 > x0) R.any = true;
+    }
+  }
+}
+
+}  // namespace
+
+namespace winlayer {
+
+void SetBlitByPixel(bool on) { g_blitByPixel = on; }
+
+}  // namespace winlayer
+
+namespace {
+
+// The source position of each of `count` destination positions from `first` (>= 0) on, for
+// srcLen source pixels stretched over dstLen (> 0) destination pixels: first * srcLen / dstLen
+// truncated toward zero, exactly as the 64-bit divide gives it, then stepped by its whole and
+// fractional parts.
+void StretchSteps(int first, int count, int srcLen, int dstLen, int* out) {
+  std::int64_t len = srcLen < 0 ? -std::int64_t(srcLen) : std::int64_t(srcLen);
+  std::int64_t sign = srcLen < 0 ? -1 : 1;
+  std::int64_t start = std::int64_t(first) * len;
+  std::int64_t q = start / dstLen, r = start % dstLen;
+  std::int64_t stepQ = len / dstLen, stepR = len % dstLen;
+  for (int k = 0; k < count; ++k) {
+    out[k] = int(sign * q);
+    q += stepQ;
+    r += stepR;
+    if (r >= dstLen) {
+      r -= dstLen;
+      ++q;
+    }
+  }
+}
+
+// A raster operation fixed at compile time (its switch folds away) or chosen at run time.
+template <unsigned R>
+struct FixedRop {
+  std::uint32_t operator()(std::uint32_t P, std::uint32_t S, std::uint32_t Dv) const { return Rop3(R, P, S, Dv); }
+};
+struct AnyRop {
+  unsigned rop;
+  std::uint32_t operator()(std::uint32_t P, std::uint32_t S, std::uint32_t Dv) const { return Rop3(rop, P, S, Dv); }
+};
+
+template <class F>
+void WithRop(unsigned rop3, F&& f) {
+  switch (rop3) {
+    case 0xCC: return f(FixedRop<0xCC>{});  // SRCCOPY
+    case 0x88: return f(FixedRop<0x88>{});  // SRCAND
+    case 0xEE: return f(FixedRop<0xEE>{});  // SRCPAINT
+    case 0x66: return f(FixedRop<0x66>{});  // SRCINVERT
+    case 0x22: return f(FixedRop<0x22>{});  // the mask's holes
+    case 0xBB: return f(FixedRop<0xBB>{});  // MERGEPAINT
+    case 0xC0: return f(FixedRop<0xC0>{});  // MERGECOPY
+    case 0xF0: return f(FixedRop<0xF0>{});  // PATCOPY
+    case 0x5A: return f(FixedRop<0x5A>{});  // PATINVERT
+    case 0x55: return f(FixedRop<0x55>{});  // DSTINVERT
+    default: return f(AnyRop{rop3});
+  }
+}
+
+// Destination row y, columns [x0, x0 + n): the operation of pattern, source S[k] (none: 0)
+// and destination, stored as Put stores it.
+template <class Op>
+void CombineRow(const Surf& d, int y, int x0, int n, const std::uint32_t* S, const Ink& pat, Op op) {
+  std::uint32_t m = d.Mask();
+  auto P = [&](int x) { return pat.pw ? pat.At(x, y) : pat.px; };
+  if (d.bpp == 8) {
+    std::uint8_t* r = d.Row(y);
+    for (int k = 0; k < n; ++k) r[x0 + k] = std::uint8_t(op(P(x0 + k), S ? S[k] : 0, r[x0 + k]) & m);
+  } else if (d.bpp == 32) {
+    std::uint32_t* r = reinterpret_cast<std::uint32_t*>(d.Row(y));
+    std::uint32_t alpha = d.alphaFF ? 0xFF000000u : 0u;
+    for (int k = 0; k < n; ++k) r[x0 + k] = (op(P(x0 + k), S ? S[k] : 0, r[x0 + k] & 0xFFFFFFu) & m) | alpha;
+  } else {
+    for (int k = 0; k < n; ++k) d.Put(x0 + k, y, op(P(x0 + k), S ? S[k] : 0, d.Get(x0 + k, y)) & m);
+  }
+}
+
+// The converted source pixels of row y at columns cols[0 .. n).
+void FetchRow(const Surf& s, int y, const int* cols, int n, Converter& conv, std::uint32_t* S) {
+  const std::uint8_t* r = s.Row(y);
+  switch (s.bpp) {
+    case 1:
+      for (int k = 0; k < n; ++k) S[k] = conv((r[cols[k] >> 3] >> (7 - (cols[k] & 7))) & 1u);
+      break;
+    case 8:
+      for (int k = 0; k < n; ++k) S[k] = conv(r[cols[k]]);
+      break;
+    case 32:
+      for (int k = 0; k < n; ++k) S[k] = conv(reinterpret_cast<const std::uint32_t*>(r)[cols[k]] & 0xFFFFFFu);
+      break;
+    default:
+      for (int k = 0; k < n; ++k) S[k] = conv(s.Get(cols[k], y));
+      break;
+  }
+}
+
+// The eight 8-bit pixels of each byte of a 1-bit row for the colours of its 0 and 1 bits (the
+// leftmost pixel in the top bit), kept for the colours last asked.
+const std::uint8_t (*MonoExpansion(std::uint8_t v0, std::uint8_t v1))[8] {
+  static std::uint8_t table[256][8];
+  static int made0 = -1, made1 = -1;
+  if (made0 != v0 || made1 != v1) {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i) table[b][i] = ((b >> (7 - i)) & 1) ? v1 : v0;
+    made0 = v0;
+    made1 = v1;
+  }
+  return table;
+}
+
+// A plain copy of n pixels of source row sy from column sx to destination row y from column x,
+// without stretching: 8 to 8 bits as bytes, 32 to 32 bits as words, 1 and 8 bits to more
+// through the conversion table. False for the forms it leaves to the general path.
+bool CopyRow(const Surf& d, int y, int x, const Surf& s, int sy, int sx, int n, const Converter& conv) {
+  const std::uint8_t* in = s.Row(sy);
+  std::uint32_t alpha = d.alphaFF ? 0xFF000000u : 0u;
+  if (s.bpp == 8 && d.bpp == 8) {
+    std::memcpy(d.Row(y) + x, in + sx, std::size_t(n));  // the table of 8 to 8 bits is the identity
+    return true;
+  }
+  if (s.bpp == 8 && d.bpp == 32 && conv.useLut) {
+    // The table of 8 to 32 bits holds colours of 24 bits.
+    std::uint32_t* out = reinterpret_cast<std::uint32_t*>(d.Row(y)) + x;
+    const std::uint8_t* src = in + sx;
+    const std::uint32_t* lut = conv.lut;
+    int k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= n; k += 8) {  // eight indexes read at once
+        std::uint64_t v;
+        std::memcpy(&v, src + k, 8);
+        for (int i = 0; i < 8; ++i) out[k + i] = lut[(v >> (8 * i)) & 0xFFu] | alpha;
+      }
+    }
+    for (; k < n; ++k) out[k] = lut[src[k]] | alpha;
+    return true;
+  }
+  if (s.bpp == 32 && d.bpp == 32) {
+    const std::uint32_t* w = reinterpret_cast<const std::uint32_t*>(in) + sx;
+    std::uint32_t* out = reinterpret_cast<std::uint32_t*>(d.Row(y)) + x;
+    for (int k = 0; k < n; ++k) out[k] = (w[k] & 0xFFFFFFu) | alpha;
+    return true;
+  }
+  if (s.bpp == 1 && (d.bpp == 8 || d.bpp == 32) && conv.useLut) {
+    std::uint32_t v0 = conv.lut[0] & d.Mask(), v1 = conv.lut[1] & d.Mask();
+    if (d.bpp == 8) {
+      std::uint8_t* out = d.Row(y) + x;
+      int k = 0, c = sx;
+      for (; k < n && (c & 7); ++k, ++c) out[k] = std::uint8_t(((in[c >> 3] >> (7 - (c & 7))) & 1u) ? v1 : v0);
+      const std::uint8_t(*eight)[8] = MonoExpansion(std::uint8_t(v0), std::uint8_t(v1));
+      for (; k + 8 <= n; k += 8, c += 8) std::memcpy(out + k, eight[in[c >> 3]], 8);
+      for (; k < n; ++k, ++c) out[k] = std::uint8_t(((in[c >> 3] >> (7 - (c & 7))) & 1u) ? v1 : v0);
+    } else {
+      std::uint32_t* out = reinterpret_cast<std::uint32_t*>(d.Row(y)) + x;
+      for (int k = 0; k < n; ++k) {
+        int c = sx + k;
+        out[k] = (((in[c >> 3] >> (7 - (c & 7))) & 1u) ? v1 : v0) | alpha;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+// The blit by rows: source columns and rows stepped once for each clip rectangle, whole rows
+// copied where nothing but a copy is asked, other rows converted and combined a row at a time.
+// The same pixels as BlitByPixel.
+void BlitByRows(const BlitJob& j) {
+  Raster& R = *j.R;
+  const Surf& d = R.t.s;
+  static std::vector<int> cols, rows;
+  static std::vector<std::uint32_t> S;
+  bool plain = j.s && j.rop3 == 0xCC && j.sw == j.w;
+  bool solid = !j.s && j.rop3 == 0xF0 && j.pat->pw == 0;
+  for (const QRect& c : R.t.clip) {
+    int y0 = std::max(j.a.y(), c.top()), y1 = std::min(j.a.y() + j.h, c.bottom() + 1);
+    int x0 = std::max(j.a.x(), c.left()), x1 = std::min(j.a.x() + j.w, c.right() + 1);
+    if (x1 <= x0 || y1 <= y0) continue;
+    int n = x1 - x0, k0 = 0, k1 = n;  // [k0, k1): the columns with a source pixel
+    if (j.s) {
+      cols.resize(size_t(n));
+      StretchSteps(x0 - j.a.x(), n, j.sw, j.w, cols.data());
+      for (int& v : cols) v += j.so.x();
+      // The source columns run one way, so those inside the source are one run.
+      while (k0 < n && (cols[size_t(k0)] < 0 || cols[size_t(k0)] >= j.s->w)) ++k0;
+      k1 = k0;
+      while (k1 < n && cols[size_t(k1)] >= 0 && cols[size_t(k1)] < j.s->w) ++k1;
+      rows.resize(size_t(y1 - y0));
+      StretchSteps(y0 - j.a.y(), y1 - y0, j.sh, j.h, rows.data());
+      S.resize(size_t(n));
+    }
+    for (int py = y0; py < y1; ++py) {
+      if (!j.s) {
+        R.any = true;
+        if (solid && FillRow(d, py, x0, n, j.pat->px & d.Mask())) continue;
+        WithRop(j.rop3, [&](auto op) { CombineRow(d, py, x0, n, nullptr, *j.pat, op); });
+        continue;
+      }
+      int syy = j.so.y() + rows[size_t(py - y0)];
+      if (syy < 0 || syy >= j.s->h) continue;
+      R.any = true;
+      if (k1 <= k0) continue;
+      if (plain && CopyRow(d, py, x0 + k0, *j.s, syy, cols[size_t(k0)], k1 - k0, *j.conv)) continue;
+      FetchRow(*j.s, syy, cols.data() + k0, k1 - k0, *j.conv, S.data());
+      WithRop(j.rop3, [&](auto op) { CombineRow(d, py, x0 + k0, k1 - k0, S.data(), *j.pat, op); });
+    }
+  }
+}
 
 BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   DcObj* dd = D(dst);
@@ -1508,7 +1803,7 @@ BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
   if (RopNeedsPattern(rop3)) pat = BrushInk(dd, R.t.s, dd->brush);
   if (pat.none) pat.px = 0;
   std::unique_ptr<Converter> conv;
-  if (needS) conv = std::make_unique<Converter>(st.s, R.t.s, sd, dd);
+  if (needS) conv = std::make_unique<Converter>(st.s, R.t.s, sd, dd, sd->window ? nullptr : BitmapOf(sd->bitmap));
   if (w < 0) {
     x += w;
     w = -w;
@@ -1517,34 +1812,10 @@ BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
     y += h;
     h = -h;
   }
-  QPoint a = R.Dev(x, y);
-  QPoint so = needS ? st.origin + QPoint(sx, sy) : QPoint();
-  std::uint32_t m = R.t.s.Mask();
-  for (const QRect& c : R.t.clip) {
-    int y0 = std::max(a.y(), c.top()), y1 = std::min(a.y() + h, c.bottom() + 1);
-    int x0 = std::max(a.x(), c.left()), x1 = std::min(a.x() + w, c.right() + 1);
-    for (int py = y0; py < y1; ++py) {
-      int syy = 0;
-      if (needS) {
-        syy = so.y() + int(std::int64_t(py - a.y()) * sh / h);
-        if (syy < 0 || syy >= st.s.h) continue;
-      }
-      for (int px = x0; px < x1; ++px) {
-        std::uint32_t S = 0;
-        if (needS) {
-          int sxx = so.x() + int(std::int64_t(px - a.x()) * sw / w);
-          if (sxx < 0 || sxx >= st.s.w) continue;
-          S = (*conv)(st.s.Get(sxx, syy));
-        }
-        std::uint32_t P = pat.At(px, py);
-        std::uint32_t Dv = (rop3 == 0xCC || rop3 == 0xF0 || rop3 == 0x00 || rop3 == 0xFF || rop3 == 0x33)
-                               ? 0
-                               : R.t.s.Get(px, py);
-        R.t.s.Put(px, py, Rop3(rop3, P, S, Dv) & m);
-      }
-      if (x1 > x0) R.any = true;
-    }
-  }
+  BlitJob j{&R, needS ? &st.s : nullptr, R.Dev(x, y), needS ? st.origin + QPoint(sx, sy) : QPoint(), w, h, sw, sh,
+            rop3, &pat, conv.get()};
+  if (g_blitByPixel || (needS && st.s.bits == R.t.s.bits)) BlitByPixel(j);
+  else BlitByRows(j);
   return TRUE;
 }
 

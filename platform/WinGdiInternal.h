@@ -11,6 +11,16 @@
 
 namespace winlayer {
 
+// Colours already matched to a colour table (the answers of Surf::Nearest), by a hash of the
+// colour; emptied whenever the table changes.
+struct NearestCache {
+  std::uint32_t key[64] = {};  // the colour with bit 24 set, 0 for an empty slot
+  std::uint8_t index[64] = {};
+  void Clear() {
+    for (std::uint32_t& k : key) k = 0;
+  }
+};
+
 // A pixel surface: 1, 4, 8, 24 or 32 bits a pixel (true-colour pixel values are 0x00RRGGBB).
 struct Surf {
   int w = 0;
@@ -22,6 +32,7 @@ struct Surf {
   std::uint8_t* bits = nullptr;
   const RGBQUAD* table = nullptr;
   int tableSize = 0;
+  NearestCache* nearest = nullptr;  // the table's matched colours (bitmaps with a table)
   std::uint8_t* Row(int y) const { return bits + std::size_t(bottomUp ? h - 1 - y : y) * std::size_t(stride); }
   std::uint32_t Get(int x, int y) const {
     const std::uint8_t* r = Row(y);
@@ -67,9 +78,18 @@ struct BitmapObj {
   bool dib = false;
   BITMAPINFOHEADER header;
   void* selectedIn = nullptr;
+  // The true-colour pixel value of each colour index, made on the first blit to a true-colour
+  // surface and dropped whenever the colour table changes.
+  std::vector<std::uint32_t> rgbOfIndex;
+  NearestCache nearest;
   void Bind() {
     surf.bits = storage.data();
     surf.table = colors;
+    surf.nearest = &nearest;
+  }
+  void ColorsChanged() {
+    rgbOfIndex.clear();
+    nearest.Clear();
   }
 };
 
@@ -85,6 +105,9 @@ const PALETTEENTRY* StaticPalette();  // 256 entries, black between the static o
 QFont FontOf(HFONT f);
 void TextMetricsOf(HFONT f, TEXTMETRIC* tm);
 int TextWidth(HFONT f, const QString& s);
+
+// Test aid: every blit by the general per-pixel path, for comparison with the fast paths.
+void SetBlitByPixel(bool on);
 
 // Sets the pixels where the mask (8-bit coverage, >= 128 = ink) is set to the colour.
 void PlotMask(HDC hdc, int x, int y, const QImage& mask, COLORREF color);

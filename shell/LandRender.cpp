@@ -1,5 +1,6 @@
 #include "shell/LandRender.h"
 
+#include <array>
 #include <cstring>
 
 #include "state/LandWaterMap.h"
@@ -18,11 +19,20 @@ uint8_t LocalDecomp[kDecompDataSize];
 
 uint8_t* Decomp() { return DecompData ? DecompData : LocalDecomp; }
 
+// The number of set bits of each byte, by table: a bit count is a library call on the base
+// instruction set, and the renderer counts bits for every coast cell.
+constexpr std::array<uint8_t, 256> kBitsSet = [] {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; v++)
+    for (int b = 0; b < 8; b++) t[size_t(v)] = uint8_t(t[size_t(v)] + ((v >> b) & 1));
+  return t;
+}();
+
 // Land-count table entry of a row byte: set bits of the left half in the high nibble and of
 // the right half in the low one.
 uint8_t LandCount(uint8_t v) {
   if (MapBuffer) return MapBuffer[272 + v];
-  return uint8_t(__builtin_popcount(v >> 4) << 4 | __builtin_popcount(v & 15));
+  return uint8_t(kBitsSet[v >> 4] << 4 | kBitsSet[v & 15]);
 }
 
 // Unpacks the band's cell rows, from the byte that holds cell x0, into DecompData rows:
@@ -96,7 +106,7 @@ void MapScale5() { MagnifyBand(1); }
 // Land bits of the 2 x 2 block of map pixels at (column 2c, row 2r) of a cell.
 int count2x2bits(const uint8_t* rows, int r, int c) {
   uint8_t m = uint8_t(0xC0 >> (2 * c));
-  return __builtin_popcount(rows[2 * r] & m) + __builtin_popcount(rows[2 * r + 1] & m);
+  return kBitsSet[rows[2 * r] & m] + kBitsSet[rows[2 * r + 1] & m];
 }
 
 // A coast cell at 2:1: its 4 x 4 output pixels into the nibble at shift of the four rows.

@@ -15,13 +15,11 @@
 #include "state/ResourceFile.h"
 #include "state/BattlesetParameters.h"
 #include "state/DisplayNames.h"
-#include "tests/maps/MapHarness.h"
+#include "tests/maps/MapScene.h"
 
 namespace {
 
 const std::string kVemo = std::string(SEAVANE_BINARY_DIR) + "/game/VEMO.RES";
-
-int64_t PinnedCalendar() { return 1700000000; }
 
 std::string Out(const std::string& name) { return std::string(SEAVANE_TEST_OUTPUT) + "/" + name; }
 
@@ -33,19 +31,11 @@ class VemoPlay : public map_harness::MapWindows {
     seavane_path = std::string(SEAVANE_BINARY_DIR) + "/game";
     std::memcpy(BattleSetResFileName, "VEMO", 5);
     ASSERT_TRUE(SetupAfterBattleSetSelector()) << szBattleSetError;
-    oldCalendar = SetCalendarClock(PinnedCalendar);
+    oldCalendar = SetCalendarClock(map_scene::PinnedCalendar);
   }
   void TearDown() override {
     if (oldCalendar) SetCalendarClock(oldCalendar);
-    delete_old_memory();
-    ActGroupPtr = nullptr;
-    ActUnitPtr = nullptr;
-    ReleaseDeadRecords();
-    free_all_annexes();
-    CloseResFile();
-    DisposHandle(&MapBuffer);
-    DisposHandle(&MDTab);
-    DisposHandle(&DecompData);
+    map_scene::UnloadVemoScenario();
     MapWindows::TearDown();
   }
   CalendarClock oldCalendar = nullptr;
