@@ -8,15 +8,12 @@
 #include "dialogs/ReportData.h"
 #include "state/BattlesetDatabase.h"
 #include "state/Records.h"
-#include "tests/fakes/GameRecords.h"
-#include "tests/fakes/ResidentAnnexes.h"
+#include "tests/shell/MiniReportFixture.h"
 
 namespace {
 
-class ReportData : public ::testing::Test {
+class ReportData : public MiniReportFixture {
  protected:
-  void SetUp() override { test_records::ClearGame(); }
-  void TearDown() override { test_records::ClearGame(); }
 
   // A missile: surface range, air range, hit chance against ships and against aircraft.
   uint16_t Missile(int surface, int air, int shipHit, int airHit) {
@@ -66,29 +63,16 @@ class ReportData : public ::testing::Test {
     return id;
   }
   static MntRec* Mount(Unit* u, uint16_t weapon, std::vector<uint16_t> loads, uint8_t status = 0) {
-    MntRec* m = alloc_MntRec();
-    m->Weapon = weapon;
+    MntRec* m = GiveMount(u, kNoAnnex, weapon);
     for (size_t i = 0; i < loads.size() && i < 4; ++i) m->Loads[i] = loads[i];
     m->Status = status;
-    MntRec** link = &u->Mounts;
-    while (*link) link = &(*link)->Next;
-    *link = m;
     return m;
-  }
-  static void Batch(Unit* u, uint16_t plane, uint8_t count, uint8_t status) {
-    PlaneRec* p = alloc_PlaneRec();
-    p->Plane = plane;
-    p->Count = count;
-    p->Status = status;
-    add_plane_to_unit(p, u);
   }
   static std::vector<int> Tallies(const Unit* u, int listFlag) {
     int16_t t[6];
     get_weap_fr(u, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], listFlag);
     return {t[0], t[1], t[2], t[3], t[4], t[5]};
   }
-
-  test_annexes::ResidentAnnexes db;
 };
 
 TEST_F(ReportData, SensorStateWordsBySettingAndKind) {

@@ -47,27 +47,12 @@ class ReportsWindowGame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
-    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-    SetArtLibraryFolder((kGameDir + "/art").c_str());
-    WinTestUseFakeClock(5000);
-    WinTestSetClockAutoAdvance(1);
-    SetSelectorScreens({scripted_selector::Battleset, scripted_selector::Options, CarrierStrike});
-    hInst = GetModuleHandle(nullptr);
-    ASSERT_TRUE(InitSystem());
-    ASSERT_EQ(::SetUp(0), 1);
+    ASSERT_TRUE(scripted_selector::StartGame(kGameDir, CarrierStrike));
     ASSERT_EQ(FriendlySide, 0);
     fAutoTest = 0;
     Pump();
   }
-  void TearDown() override {
-    if (!IsWindow(hwndFullScreen)) return;
-    SetMessageDialogHook([](int) -> int16_t { return 1; });
-    SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
-    SetMessageDialogHook(nullptr);
-    EndGame();
-    delete_old_memory();
-    ReleaseDeadRecords();
-  }
+  void TearDown() override { scripted_selector::CloseGame(); }
   static void Pump(int n = 20) {
     for (int i = 0; i < n; ++i) CommandStep();
   }
