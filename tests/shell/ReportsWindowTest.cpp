@@ -168,6 +168,21 @@ TEST_F(ReportsWindowGame, CarrierGroupEnemyRegionAndUnitPages) {
   EXPECT_TRUE(Shows("Current Depth:"));
   EXPECT_TRUE(Shows("Name: Ohmara"));
   Screenshot("reports-submarine-unit.png");
+
+  // The core's calls come without a device context: the caption and the buttons follow at once,
+  // the page at the next paint, once for any number of calls.
+  ValidateRect(hwndMiniReport, nullptr);
+  for (int i = 0; i < 3; ++i) new_mini_report(nullptr);
+  RECT dirty;
+  EXPECT_TRUE(GetUpdateRect(hwndMiniReport, &dirty, FALSE));
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(hwndMiniReport, &dirty, FALSE));
+  free_Unit(screen->Units);  // the selected submarine is lost
+  EXPECT_EQ(ActUnitPtr, nullptr);
+  EXPECT_EQ(Caption(), "");
+  EXPECT_FALSE(Enabled(kCmdFull));
+  EXPECT_FALSE(Enabled(kCmdDisplay));
+  EXPECT_EQ(Texts(), std::vector<std::string>(8, ""));
 }
 
 }  // namespace
