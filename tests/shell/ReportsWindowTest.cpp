@@ -121,6 +121,20 @@ TEST_F(ReportsWindowGame, CarrierGroupEnemyRegionAndUnitPages) {
   EXPECT_EQ(fEnableFull, 1);
   EXPECT_EQ(fEnableDisplay, 1);
   Screenshot("reports-carrier-group.png");
+  // A resize places the grid again about the new middle of the window.
+  RECT client;
+  GetClientRect(hwndMiniReport, &client);
+  EXPECT_EQ(start_x, client.right / 2 - 16 * charWidth);
+  RECT frame;
+  GetWindowRect(hwndMiniReport, &frame);
+  MapWindowPoints(nullptr, hwndMDIClient, reinterpret_cast<POINT*>(&frame), 2);
+  MoveWindow(hwndMiniReport, frame.left, frame.top, frame.right - frame.left + 100, frame.bottom - frame.top, TRUE);
+  EXPECT_EQ(start_x, 0);
+  Pump();
+  GetClientRect(hwndMiniReport, &client);
+  EXPECT_EQ(start_x, client.right / 2 - 16 * charWidth);
+  MoveWindow(hwndMiniReport, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+  Pump();
 
   // The enemy's surface group known only as a region, beside the carrier group on the map.
   Group* enemy = GroupNamed(1, "Volkar");
