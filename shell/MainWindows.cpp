@@ -546,6 +546,7 @@ LRESULT MiniReportWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (full) MoveWindow(full, f.left, f.top, f.right - f.left, f.bottom - f.top, TRUE);
       if (display) MoveWindow(display, d.left, d.top, d.right - d.left, d.bottom - d.top, TRUE);
       if (hwndUpperReport) MoveWindow(hwndUpperReport, -1, -1, w + 2, h + 2, TRUE);
+      start_x = 0;  // the report's grid is placed again at the next draw
       InvalidateRect(hwnd, nullptr, TRUE);
       if (full) InvalidateRect(full, nullptr, TRUE);
       if (display) InvalidateRect(display, nullptr, TRUE);

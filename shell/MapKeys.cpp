@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/MiniReport.h"
 #include "platform/Win.h"
 #include "shell/MenuCommands.h"
 #include "shell/MapDrawing.h"
@@ -48,11 +49,6 @@ T* FindVisible(T* start, bool next, T* first, T* last) {
     if (t == begin) break;
   }
   return nullptr;
-}
-
-bool ButtonEnabled(HWND parent, int id) {
-  HWND b = IsWindow(parent) ? GetDlgItem(parent, id) : nullptr;
-  return b && IsWindowEnabled(b);
 }
 
 }  // namespace
@@ -134,11 +130,11 @@ int HandleChar(int key, int, int scrollZoomOnly) {
       break;
     case 'D':
     case VK_NUMPAD0 + 4:
-      if (ButtonEnabled(hwndMiniReport, kCmdDisplay)) DisplayButtonRoutine();
+      if (fEnableDisplay) DisplayButtonRoutine();
       break;
     case 'F':
     case VK_NUMPAD0 + 6:
-      if (ButtonEnabled(hwndMiniReport, kCmdFull)) FullButtonReport();
+      if (fEnableFull) FullButtonReport();
       break;
     case 'I':
     case VK_NUMPAD0 + 9:

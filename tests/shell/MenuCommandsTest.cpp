@@ -53,14 +53,7 @@ class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
-    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-    SetArtLibraryFolder((kGameDir + "/art").c_str());
-    WinTestUseFakeClock(5000);
-    WinTestSetClockAutoAdvance(1);
-    SetSelectorScreens({scripted_selector::Battleset, scripted_selector::Options, scripted_selector::Scenario});
-    hInst = GetModuleHandle(nullptr);
-    ASSERT_TRUE(InitSystem());
-    ASSERT_EQ(::SetUp(0), 1);
+    ASSERT_TRUE(scripted_selector::StartGame(kGameDir));
     g_boxes.clear();
     g_boxAnswer = 0;
     SetMessageDialogHook(RecordBox);
@@ -72,12 +65,7 @@ class CommandsTest : public ::testing::Test {
     if (!IsWindow(hwndFullScreen)) return;
     SetDialogInitHook(nullptr);
     WinTestSetIdleHook(nullptr);
-    SetMessageDialogHook([](int) -> int16_t { return 1; });
-    SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
-    SetMessageDialogHook(nullptr);
-    EndGame();
-    delete_old_memory();
-    ReleaseDeadRecords();
+    scripted_selector::CloseGame();
   }
 
   static Group* FirstGroup(uint8_t side, char type = 0) {

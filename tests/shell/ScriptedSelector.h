@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/WinModule.h"
+#include "platform/WinTest.h"
+#include "shell/DialogHelpers.h"
+#include "shell/GameSetup.h"
+#include "shell/MainWindows.h"
 #include "shell/SelectionScreens.h"
+#include "state/Primitives.h"
+#include "state/ScenarioLoad.h"
 
 namespace scripted_selector {
 
@@ -30,6 +39,30 @@ inline int Scenario() {
   std::vector<std::string> list = OpenScenarioScreen();
   if (list.empty() || !ScenarioNewGame(0)) return 0;
   return 1;
+}
+
+// Starts the program headless in the game folder on a fake clock and sets up its first game
+// through the scripted screens (scenario: the scenario screen's script). False when the start or
+// the set-up fails.
+inline bool StartGame(const std::string& gameDir, int (*scenario)() = Scenario) {
+  if (chdir(gameDir.c_str()) != 0) return false;
+  SetArtLibraryFolder((gameDir + "/art").c_str());
+  WinTestUseFakeClock(5000);
+  WinTestSetClockAutoAdvance(1);
+  SetSelectorScreens({Battleset, Options, scenario});
+  hInst = GetModuleHandle(nullptr);
+  return InitSystem() && ::SetUp(0) == 1;
+}
+
+// Closes the frame (YES to the question), ends the game and frees its records.
+inline void CloseGame() {
+  if (!IsWindow(hwndFullScreen)) return;
+  SetMessageDialogHook([](int) -> int16_t { return 1; });
+  SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
+  SetMessageDialogHook(nullptr);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
 }
 
 }  // namespace scripted_selector
