@@ -7,6 +7,8 @@
 
 struct Unit;
 
+extern struct Unit* MytempUnitPtr;  // the torpedo at impact
+
 void eff100();  // phase 6: weapons in flight and their hits, every pass
 
 // Chooses the weapon's search pattern (leg timer 15, no legs flown).
