@@ -1,7 +1,6 @@
 #include "combat/WeaponFlight.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 #include "combat/AirDefence.h"
 #include "combat/Detection.h"
@@ -11,6 +10,7 @@
 #include "combat/WeaponDelivery.h"
 #include "combat/WeaponMounts.h"
 #include "sim/EventQueue.h"
+#include "sim/ListWalk.h"
 #include "sim/Movement.h"
 #include "sim/MovementOrders.h"
 #include "sim/Seam.h"
@@ -602,22 +602,16 @@ void WeaponGroup(Group* g, PassState& ps) {
     ResetGroupCenter(g);
   }
   bool askedYes = false;
-  std::unordered_set<const Unit*> seen;
-  Unit* w = g->Units;
-  while (w) {
-    seen.insert(w);
+  ListWalk<Unit> walk;
+  for (Unit* w = g->Units; w;) {
+    walk.Visit(w);
     Unit* next = w->GroupNext;
     if (w->Missile && w->Type == 'T')
       TorpedoStepAndHit(w, ps);
     else if (w->Missile && w->Type == 'M')
       MissileStep(w, askedYes, ps);
     if (ps.stop || !IsValidPtr(g)) return;
-    if (next && IsValidPtr(next) && next->Group == g && !seen.count(next)) {
-      w = next;
-      continue;
-    }
-    w = g->Units;
-    while (w && seen.count(w)) w = w->GroupNext;
+    w = walk.Resume(next, g->Units, [g](Unit* n) { return n->Group == g; }, [](Unit* n) { return n->GroupNext; });
   }
 }
 
@@ -629,19 +623,13 @@ void eff100() {
   if (ps.step < 1) ps.step = 1;
   // Hits free other weapon groups as well as this one: the next group is checked again after
   // each, and when it is gone the walk goes on with the first group not yet visited.
-  std::unordered_set<const Group*> visited;
-  Group* g = Bhead.FirstGroup;
-  while (g) {
-    visited.insert(g);
+  ListWalk<Group> walk;
+  for (Group* g = Bhead.FirstGroup; g;) {
+    walk.Visit(g);
     Group* next = g->Next;
     if (g->Type == 'T' || g->Type == 'M') WeaponGroup(g, ps);
     if (ps.stop) break;
-    if (next && IsValidPtr(next) && !visited.count(next)) {
-      g = next;
-      continue;
-    }
-    g = Bhead.FirstGroup;
-    while (g && visited.count(g)) g = g->Next;
+    g = walk.Resume(next, Bhead.FirstGroup, [](Group*) { return true; }, [](Group* n) { return n->Next; });
   }
   if (ps.changed)
     new_mini_report(nullptr);
