@@ -65,6 +65,16 @@ int32_t RollSalvo(int salvo, int32_t p) {
   return hits;
 }
 
+// The weapon reaching its target: its targeting record, its target and its weapon record,
+// which must be of the kind.
+bool TakeShot(Unit* w, int kind, MissileRec*& r, Unit*& t, const uint8_t*& rec) {
+  if (!IsValidPtr(w) || !w->Missile || annex_kind(w->Class) != kind) return false;
+  r = w->Missile;
+  t = r->Target;
+  rec = annex_record(w->Class);
+  return rec && IsValidPtr(t);
+}
+
 }  // namespace
 
 Unit* FindMissileTarget(Unit* w) {
@@ -152,11 +162,10 @@ Unit* FindMissileTarget(Unit* w) {
 }
 
 void CheckTorpHit(Unit* w) {
-  if (!IsValidPtr(w) || !w->Missile) return;
-  MissileRec* r = w->Missile;
-  Unit* t = r->Target;
-  const uint8_t* F = annex_record(w->Class);
-  if (!IsValidPtr(t) || !F || annex_kind(w->Class) != kTorpAnnex) return;
+  MissileRec* r;
+  Unit* t;
+  const uint8_t* F;
+  if (!TakeShot(w, kTorpAnnex, r, t, F)) return;
   const uint16_t d = t->Type == 'U' ? annex_u16(F, 2) : annex_u16(F, 4);
   MissileNum = 0;
   const uint16_t fires = t->Fires;
@@ -224,11 +233,10 @@ void CheckTorpHit(Unit* w) {
 }
 
 void CheckMissileHits(Unit* w) {
-  if (!IsValidPtr(w) || !w->Missile) return;
-  MissileRec* r = w->Missile;
-  Unit* t = r->Target;
-  const uint8_t* D = annex_record(w->Class);
-  if (!IsValidPtr(t) || !D || annex_kind(w->Class) != kMissileAnnex) return;
+  MissileRec* r;
+  Unit* t;
+  const uint8_t* D;
+  if (!TakeShot(w, kMissileAnnex, r, t, D)) return;
   const bool base = IsBase(t->Type);
   const bool wasSinking = is_sinking(t);
   const uint16_t fires = t->Fires;
@@ -277,11 +285,10 @@ void CheckMissileHits(Unit* w) {
 }
 
 void CheckAirMissileHits(Unit* w) {
-  if (!IsValidPtr(w) || !w->Missile) return;
-  MissileRec* r = w->Missile;
-  Unit* t = r->Target;
-  const uint8_t* D = annex_record(w->Class);
-  if (!IsValidPtr(t) || !D || annex_kind(w->Class) != kMissileAnnex) return;
+  MissileRec* r;
+  Unit* t;
+  const uint8_t* D;
+  if (!TakeShot(w, kMissileAnnex, r, t, D)) return;
   if (t->Band < D[16] - 1 || t->Band > D[17]) return;
   Unit* L = IsValidPtr(r->Launcher) ? r->Launcher : nullptr;
   int32_t p = D[14];
