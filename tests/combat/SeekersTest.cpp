@@ -257,3 +257,44 @@ TEST_F(Hits, SubmarineKilledOutrightSinksAndIsCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hits, SurfaceSeekersTakeWhatTheirWeaponCanHit) {
+  struct Case {
+    const char* name;
+    bool torpedo;
+    uint16_t vsSub, vsShip;
+    uint8_t seeker;
+    char type;
+    uint8_t band;
+    uint16_t signature;
+    bool taken;
+  } cases[] = {
+      {"torpedo, ship", true, 0, 100, 5, 'S', 8, 0, true},
+      {"torpedo without damage against subs, sub", true, 0, 100, 5, 'U', 3, 0, false},
+      {"torpedo, surfaced sub", true, 0, 100, 5, 'U', 6, 0, true},
+      {"torpedo against subs, sub", true, 100, 0, 5, 'U', 3, 0, true},
+      {"missile, ship", false, 0, 0, 2, 'S', 8, 0, true},
+      {"missile homing on emissions, silent ship", false, 0, 0, 8, 'S', 8, 0, false},
+      {"missile homing on emissions, radar ship", false, 0, 0, 8, 'S', 8, 16, true},
+      {"missile, submerged sub", false, 0, 0, 2, 'U', 3, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group* g = test_records::MakeGroup(c.type, kSliver90 / 2, 1);
+    Unit* u = Target(g, c.type, c.torpedo ? 5 : 40, c.band, 2, ship, 0);
+    u->Signature = c.signature;
+    const uint16_t id = c.torpedo ? Torp({.vsSub = c.vsSub, .vsShip = c.vsShip, .run1 = 500, .acquire = 12000})
+                                  : Missile({.surf = 1500, .speed = 600, .shipHit = 60, .guidance = 0x02});
+    Unit* w = Salvo(id, u, 1);
+    w->Course = 0;
+    w->Band = c.torpedo ? 5 : 8;
+    w->Missile->Seeker = c.seeker;
+    EXPECT_EQ(FindMissileTarget(w) == u, c.taken);
+    free_Unit(w);
+    free_Unit(u);
+  }
+}
+
+}  // namespace

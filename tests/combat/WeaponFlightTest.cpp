@@ -288,3 +288,64 @@ TEST_F(WeaponFlight, CounterFireTorpedoAtAnUnheldTargetFlies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeaponFlight, SearchPatternsLegByLeg) {
+  struct Case {
+    uint8_t pattern, expanding, legs;
+    uint8_t band;
+    int16_t course;
+    int16_t nextCourse;
+    uint16_t nextLeg;
+    uint8_t nextPattern, nextBand;
+  } cases[] = {
+      {6, 0, 0, 3, 100, 40, 30, 6, 4},   // circle left, 60 degrees a leg; depth changes each leg
+      {7, 0, 0, 4, 330, 30, 30, 7, 3},   // circle right, across north
+      {6, 1, 2, 3, 100, 40, 40, 6, 4},   // expanding: 30 + 5 x legs
+      {8, 0, 0, 3, 0, 315, 30, 9, 4},    // ladder: first + 45, then - 90
+      {9, 0, 0, 3, 0, 45, 30, 8, 4},     // first - 45, then + 90
+      {8, 0, 3, 3, 90, 0, 30, 9, 4},     // later legs turn 90 only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pattern) + " " + std::to_string(c.course));
+    Unit* t = Target(theirs, 'S', 900);
+    Unit* w = Torpedo(ship, t, 5, {.run1 = 900, .kts1 = 40, .letter = 'A'});
+    MissileRec* r = w->Missile;
+    r->Pattern = c.pattern;
+    r->Expanding = c.expanding;
+    r->Legs = c.legs;
+    r->LegTimer = 5;
+    w->Band = c.band;
+    w->Course = c.course;
+    Update_Search_Leg(w, 10);
+    EXPECT_EQ(w->Course, c.nextCourse);
+    EXPECT_EQ(w->Group->Course, c.nextCourse);
+    EXPECT_EQ(r->LegTimer, c.nextLeg);
+    EXPECT_EQ(r->Pattern, c.nextPattern);
+    EXPECT_EQ(w->Band, c.nextBand);
+    free_Unit(w);
+    free_Unit(t);
+  }
+}
+
+TEST_F(WeaponFlight, StraightRunnerKeepsItsCourseWhenItsRunIsOut) {
+  Unit* t = Target(theirs, 'S', 900, 8, 0);  // not held: a new pattern is a ladder
+  struct Case {
+    char letter;
+    bool straight;
+  } cases[] = {{'X', true}, {'A', false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    Unit* w = Torpedo(ship, t, 5, {.run1 = 900, .kts1 = 40, .letter = c.letter});
+    MissileRec* r = w->Missile;
+    r->Pattern = 4;
+    r->LegTimer = 5;
+    r->SeekerDelay = 5;
+    Update_Search_Leg(w, 10);
+    EXPECT_EQ(r->Pattern == 4, c.straight);
+    free_Unit(w);
+  }
+}
+
+}  // namespace
