@@ -236,7 +236,7 @@ Unit* NewMissile(Group* group, Unit* launcher, char letter) {
 
 Group* LaunchMissile(Group* group, Unit* launcher, Unit* target, MntRec* mount, uint16_t weapon, uint16_t rounds) {
   const uint8_t* rec = annex_record(weapon);
-  if (!rec || !IsValidPtr(launcher)) return group;
+  if (!rec || !IsValidPtr(launcher) || (target && !IsValidPtr(target))) return group;
   const uint16_t cls = weapon & 0xF000;
   const bool torpedo = cls == kTorpClass;
   const bool missile = cls == kMissileClass;

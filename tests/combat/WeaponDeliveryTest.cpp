@@ -74,6 +74,19 @@ TEST_F(Delivery, MissileAimAndSeekerBySeekerKindAndRange) {
   }
 }
 
+TEST_F(Delivery, MissileAtABaseAimsAtTheBaseAndFliesMidCourseToIt) {
+  uint16_t id = Missile({.surf = 1500, .speed = 500, .shipHit = 60, .guidance = 0x01});
+  Group* port = test_records::MakeGroup('b', kSliver90 / 2, 1);
+  Unit* base = Target(port, 'b', 400);
+  Group* g = LaunchMissile(nullptr, ship, base, nullptr, id, 1);
+  const MissileRec* r = g->Units->Missile;
+  EXPECT_EQ(r->AimLat, base->Lat);
+  EXPECT_EQ(r->AimLon, base->Lon);
+  EXPECT_EQ(r->Target, base);
+  EXPECT_EQ(r->Seeker, 1);
+  EXPECT_EQ(r->SeekerDelay, 400 * 360 / 500);
+}
+
 TEST_F(Delivery, BearingOnlyMissileAimsShortOfTheNearestCorner) {
   struct Case {
     int nearest, far;  // tenths of nm, due south
