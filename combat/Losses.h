@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+struct Unit;
+
+// Counts one lost unit of a side (0 or 1) by its type.
+void KilledOff(Unit* unit);
 // Counts n aircraft of a type lost by a side.
 void KilledOffPlane(uint16_t type, int16_t n, uint8_t side);

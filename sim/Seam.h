@@ -65,6 +65,15 @@ void LoadAndPlay(int16_t song);
 // Stops and discards the current song, and stops any effect.
 void StopSong();
 
+// --- Hit pictures and the beep ------------------------------------------------------------------
+// The ship picture of a unit with up to 29 impact entries (positions 0..7 and kinds) seen from
+// heading (degrees); it animates at most five of them and waits until done.
+void ShowShipAnim(Unit* unit, const int16_t* impacts, int16_t heading, const int16_t* types, int16_t count);
+// The flash of a hit on the unit's map symbol.
+void MapHit(Unit* unit);
+// The system beep.
+void SeamBeep();
+
 // --- Map repaint and the intercept choice -------------------------------------------------------------
 // Composes and shows the Group window (dc null: its own context; full: rebuild the land too).
 void DisplayOp(HDC__* dc, int16_t full);

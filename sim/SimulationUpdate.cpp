@@ -1,7 +1,8 @@
 #include "sim/SimulationUpdate.h"
 
 #include "combat/DamageControl.h"
-#include "combat/WeaponsInFlight.h"
+#include "combat/AirDefence.h"
+#include "combat/WeaponFlight.h"
 #include "combat/Detection.h"
 #include "sim/Movement.h"
 #include "sim/PathFollowing.h"

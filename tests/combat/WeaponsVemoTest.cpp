@@ -1,12 +1,17 @@
 // The sample battleset's "Carrier Strike": best weapon ranges of the loaded groups, and the
 // player's carrier group set just beyond anti-ship reach of the computer's surface group:
-// the closing question, the intercept it leaves, and the plan at the range it closes to.
+// the closing question, the intercept it leaves, and the plan at the range it closes to; and
+// weapons launched from loaded mounts flying through the whole game until they hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "combat/AttackPlanning.h"
+#include "combat/ImpactList.h"
+#include "combat/WeaponDelivery.h"
 #include "combat/WeaponMounts.h"
 #include "combat/WeaponReach.h"
 #include "sim/EventQueue.h"
@@ -145,6 +150,121 @@ TEST_F(CarrierStrike, JustBeyondAntiShipReachThePlayerClosesAndThenPlansFromLoad
     EXPECT_NE(IdtoUnitPtr(theirs, e.TargetUnit), nullptr);
   }
   DisposPtr(plan);
+}
+
+// A loaded mount of a unit of the group that can fire a weapon of the class: the unit, the
+// mount and the weapon's id.
+struct Shooter {
+  Unit* unit = nullptr;
+  MntRec* mount = nullptr;
+  uint16_t weapon = kNoAnnex;
+};
+Shooter FindShooter(Group* g, uint16_t cls, int mode, int32_t tenths) {
+  for (Unit* u = g->Units; u; u = u->GroupNext)
+    for (MntRec* m = u->Mounts; m; m = m->Next) {
+      uint8_t slot = 0;
+      uint16_t id = kNoAnnex;
+      if (CheckMount(m, cls, nullptr, &id, mode, &slot, false, tenths, 0) && m->Loads[slot] > 0 && (id & 0xF000) == cls)
+        return {u, m, id};
+    }
+  return {};
+}
+
+// What the flight phase did to the two weapons, pass by pass.
+struct Watched {
+  Unit* weapon = nullptr;
+  std::vector<int> states;  // seeker states, each change once
+};
+Watched gWatched[2];
+void WatchFlight(int16_t phase) {
+  if (phase != 6) return;
+  for (Watched& w : gWatched) {
+    if (!w.weapon || !IsValidPtr(w.weapon) || !w.weapon->Missile) continue;
+    const int s = w.weapon->Missile->Seeker;
+    if (w.states.empty() || w.states.back() != s) w.states.push_back(s);
+  }
+}
+
+std::string States(const std::vector<int>& states) {
+  std::string text;
+  for (int s : states) text += std::to_string(s) + " ";
+  return text;
+}
+
+TEST_F(CarrierStrike, PlayersMissileSalvoAndTorpedoFlyUntilTheyHit) {
+  Group* carrier = GroupWithUnit("Sovereign");
+  Group* surface = GroupWithUnit("Volkar");
+  Group* ohmara = GroupWithUnit("Ohmara");
+  Group* spurn = GroupWithUnit("Spurn");
+  ASSERT_TRUE(carrier && surface && ohmara && spurn);
+  Collapse(carrier);
+  PlaceNorthOf(surface, carrier, 300);
+  for (Unit* u = surface->Units; u; u = u->GroupNext) u->Contact = 2;
+  surface->Known = 2;
+  Collapse(ohmara);
+  PlaceNorthOf(spurn, ohmara, 30);
+  for (Group* g : {ohmara, spurn})
+    for (Unit* u = g->Units; u; u = u->GroupNext) u->Band = 4;
+  spurn->Units->Contact = 2;
+  spurn->Known = 2;
+
+  const Shooter ssm = FindShooter(carrier, kMissileClass, 2, 300);
+  const Shooter torp = FindShooter(ohmara, kTorpClass, 'U', 30);
+  ASSERT_NE(ssm.unit, nullptr);
+  ASSERT_NE(torp.unit, nullptr);
+  Unit* volkar = surface->Units;
+  Unit* sub = spurn->Units;
+
+  BOsLat = BOsLon = 0;
+  Group* salvo = LaunchMissile(nullptr, ssm.unit, volkar, ssm.mount, ssm.weapon, 2);
+  Group* fish = LaunchMissile(nullptr, torp.unit, sub, torp.mount, torp.weapon, 1);
+  ASSERT_NE(salvo, nullptr);
+  ASSERT_NE(fish, nullptr);
+  EXPECT_EQ(salvo->Type, 'M');
+  EXPECT_EQ(fish->Type, 'T');
+  const char salvoId[3] = {salvo->Id[0], salvo->Id[1], 0};
+  const char fishId[3] = {fish->Id[0], fish->Id[1], 0};
+  gWatched[0] = {salvo->Units, {salvo->Units->Missile->Seeker}};
+  gWatched[1] = {fish->Units, {fish->Units->Missile->Seeker}};
+  fake_seam::calls.clear();
+
+  PhaseObserver old = SetPhaseObserver(WatchFlight);
+  NewTimeFactor = 10;
+  const int32_t start = GameTime;
+  for (int update = 0; update < 400 && (IdtoGroupPtr(salvoId) || IdtoGroupPtr(fishId)); ++update)
+    SimulationUpdate(static_cast<uint32_t>(update) * 60);
+  SetPhaseObserver(old);
+  NewTimeFactor = TimeFactor = 1;
+
+  SCOPED_TRACE("salvo states " + States(gWatched[0].states) + "torpedo states " + States(gWatched[1].states));
+  EXPECT_LT(GameTime - start, 4000);
+  // Both weapon groups are gone, each after its hit was resolved: the ship picture of its target
+  // with one impact entry per weapon.
+  EXPECT_EQ(IdtoGroupPtr(salvoId), nullptr);
+  EXPECT_EQ(IdtoGroupPtr(fishId), nullptr);
+  EXPECT_FALSE(IsValidPtr(gWatched[0].weapon));
+  EXPECT_FALSE(IsValidPtr(gWatched[1].weapon));
+  int volkarPictures = 0, spurnPictures = 0;
+  for (const std::string& c : fake_seam::calls) {
+    if (c.rfind("ShowShipAnim Volkar ", 0) == 0) {
+      ++volkarPictures;
+      EXPECT_EQ(std::count(c.begin(), c.end(), '/'), 2) << c;
+    }
+    if (c.rfind("ShowShipAnim Spurn ", 0) == 0) {
+      ++spurnPictures;
+      EXPECT_EQ(std::count(c.begin(), c.end(), '/'), 1) << c;
+    }
+  }
+  EXPECT_EQ(volkarPictures, 1);
+  EXPECT_EQ(spurnPictures, 1);
+  // The salvo: mid-course from launch, its seeker on, homing; the torpedo: along the wire,
+  // then homing.
+  ASSERT_GE(gWatched[0].states.size(), 2u);
+  EXPECT_EQ(gWatched[0].states.front(), 1);
+  EXPECT_EQ(gWatched[0].states.back(), 16);
+  ASSERT_GE(gWatched[1].states.size(), 2u);
+  EXPECT_EQ(gWatched[1].states.front(), 1);
+  EXPECT_EQ(gWatched[1].states.back(), 2);
 }
 
 }  // namespace

@@ -1,4 +1,0 @@
-#include "combat/WeaponsInFlight.h"
-
-void eff102() {}
-void eff100() {}
