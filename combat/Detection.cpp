@@ -195,11 +195,14 @@ void DropContact(Unit* u) {
   u->Flags &= static_cast<uint8_t>(~(2 | 64));
   u->Known = 0;
   if (ActUnitPtr == u) ActUnitPtr = nullptr;
+  NewOpMapFlag = true;  // its symbol leaves the maps with the next redraw
 }
 
 void LoseContact(Group* g) {
   char text[96];
-  std::snprintf(text, sizeof text, "Sir, we have lost contact with enemy group %.2s", g->Id);
+  // The whole id text: its letters and the shown type, bounded by the field.
+  std::snprintf(text, sizeof text, "Sir, we have lost contact with enemy group %.*s",
+                static_cast<int>(sizeof g->Id), g->Id);
   if (LostContact) {
     MessageLine(text, 0);
   } else {
@@ -486,7 +489,8 @@ bool Radar(Unit* s, Unit* t, int tb) {
   Method |= 16;
   DataKnown |= 7;
   if ((s->AirRadarBits & 64) && !(s->AirRadarBits & 32)) DataKnown |= 8;
-  DataKnown |= tb < 6 ? 16 : 48;
+  // Identification by the target's own band: a boat at band 5 counts as below the surface here.
+  DataKnown |= t->Band < 6 ? 16 : 48;
   return true;
 }
 
@@ -779,6 +783,9 @@ void CalculateGroupUncertainty(Group* g) {
       // Told once: only when the group was held when the sweep came to it.
       if (heldBefore && g->Side == EnemySide && g->ShownType != 'R') LoseContact(g);
       g->Known = 0;
+      // The repaint with the message came while the group was still held: redraw the Group
+      // window so that its symbol goes.
+      if (heldBefore) NewOpMapFlag = true;
     }
   }
   if (g->Known != 0 && g->Side != FriendlySide) g->ShownType = get_group_type(g, 1);

@@ -174,6 +174,28 @@ TEST_F(Detection, AtNightTheEyeFailsAndTheRadarFinds) {
   EXPECT_TRUE(target->Flags & 2) << "painted after a radar sweep";
 }
 
+TEST_F(Detection, RadarIdentifiesByTheTargetsOwnBand) {
+  // A snorkelling boat (band 5) counts as band 7 for the sensors, but a radar contact on it
+  // identifies it as one below the surface.
+  struct Case { uint8_t band; uint16_t known; };
+  const Case cases[] = {{5, 0x17}, {6, 0x37}, {9, 0x37}};
+  for (const Case& c : cases) {
+    ClearGame();
+    Unit* ship = Lookout(0, kLon, kColat);
+    ship->Signature |= 16;
+    ship->SurfRadarRange[1] = 20;
+    ship->SurfRadarPct = 100;
+    Unit* target = Place('U', 1, kLon, kColat, c.band);
+    BaseLOS = 100;
+    SearchRange = 10;
+    SearchBearing = 0;
+    Method = DataKnown = 0;
+    ASSERT_TRUE(Radar(ship, target, EffectiveBand(target->Band))) << int(c.band);
+    EXPECT_EQ(DataKnown, c.known) << int(c.band);
+    EXPECT_EQ(Method, 16) << int(c.band);
+  }
+}
+
 TEST_F(Detection, OutOfRangeFieldsAndBandsReadNoTableOutOfBounds) {
   // Weather, size and bands beyond the tables: the sweep reads only the tables' own entries
   // (under the address sanitizer an outside read would stop the test).
@@ -309,6 +331,40 @@ TEST_F(Detection, LostContactGoesToTheMessageLineWhenStaffIgnoresIt) {
   Sweeps(2);
   EXPECT_EQ(StaffCallsWith("MessageLine Sir, we have lost contact with enemy group ZZ"), 1);
   EXPECT_EQ(StaffCallsWith("Staff "), 0);
+}
+
+TEST_F(Detection, LostGroupIsNamedByItsWholeIdAndLeavesTheMap) {
+  LostContact = 1;
+  Unit* target = Place('U', 1, kLon, kColat, 4);
+  Group* g = target->Group;
+  g->ShownType = 'U';
+  g->Known = 4;
+  g->Region = alloc_URegion();
+  NewOpMapFlag = false;
+  CalculateGroupUncertainty(g);
+  EXPECT_EQ(g->Known, 0);
+  ASSERT_EQ(StaffCallsWith("lost contact"), 1);
+  EXPECT_EQ(fake_seam::calls.back(), "MessageLine Sir, we have lost contact with enemy group ZZU");
+  // The message's repaint came while the group was held: the Group window is drawn again.
+  EXPECT_TRUE(NewOpMapFlag);
+
+  // A group that was not held asks for no redraw.
+  NewOpMapFlag = false;
+  CalculateGroupUncertainty(g);
+  EXPECT_FALSE(NewOpMapFlag);
+  EXPECT_EQ(StaffCallsWith("lost contact"), 1);
+}
+
+TEST_F(Detection, DroppedUnitContactLeavesTheMap) {
+  Unit* u = Place('U', 1, kLon, kColat, 4);
+  u->Region = alloc_URegion();  // held, not detected since, no range to hold it by
+  u->Contact = 4;
+  u->Seen = 0;
+  NewOpMapFlag = false;
+  CalculateUnitUncertainty(u);
+  EXPECT_EQ(u->Region, nullptr);
+  EXPECT_EQ(u->Contact, 0);
+  EXPECT_TRUE(NewOpMapFlag);
 }
 
 TEST_F(Detection, CrossBearingWidthGrowsWithTheRange) {
