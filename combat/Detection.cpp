@@ -31,6 +31,7 @@ uint16_t SearchRange = 0;
 uint16_t SearchBearing = 0;
 int32_t BaseLOS = 0;
 int16_t SonarTimer = 300;
+SearchWork SearchWorkDone;
 
 const int16_t VisTable[4] = {256, 154, 51, 13};
 const int16_t irTable[4] = {256, 128, 26, 0};
@@ -217,6 +218,7 @@ void LoseContact(Group* g) {
 
 int16_t Search() {
   ResetForSweep();
+  ++SearchWorkDone.sweeps;
 
   // The window in colatitude: a latitude difference d (nm, truncated) exceeds MaxSearchRange
   // exactly when the difference in slivers reaches this many.
@@ -258,6 +260,7 @@ int16_t Search() {
     const int ab = ka.band;
     for (size_t j = i + 1; ka.hasGroup && j < keys.size(); ++j) {
       const PairKey& kb = keys[j];
+      ++SearchWorkDone.visited;
       if (!kb.inGame || ka.side == kb.side) continue;
       const bool aSeesB = (ka.search & kb.signature) != 0;
       const bool bSeesA = (kb.search & ka.signature) != 0 && ka.inGame;
@@ -287,6 +290,7 @@ int16_t Search() {
       bool measured = false;
       if (aSeesB && ClipOnUnitRange(a, b, d, &limit)) {
         FindRangeBearing(a->Lat, a->Lon, b->Lat, b->Lon, &range, &bearing);
+        ++SearchWorkDone.ranged;
         measured = true;
         if (DU_NM(range) <= limit) DetailSearch(a, b, range, bearing, bb);
       }
@@ -295,6 +299,7 @@ int16_t Search() {
           bearing = static_cast<int32_t>((static_cast<uint32_t>(bearing) + kSliver180) & 0x7FFFFFFu);
         } else {
           FindRangeBearing(b->Lat, b->Lon, a->Lat, a->Lon, &range, &bearing);
+          ++SearchWorkDone.ranged;
         }
         if (DU_NM(range) <= limit) DetailSearch(b, a, range, bearing, ab);
       }
@@ -322,6 +327,7 @@ bool ClipOnUnitRange(Unit* s, Unit* t, int32_t d, int32_t* limit) {
 }
 
 void DetailSearch(Unit* s, Unit* t, int32_t range, int32_t bearing, int tb) {
+  ++SearchWorkDone.tested;
   const int32_t nm = DU_NM(range);
   SearchRange = static_cast<uint16_t>(nm < 0 ? 0 : nm > 65535 ? 65535 : nm);
   SearchBearing = static_cast<uint16_t>(Degrees360(SliverDeg(bearing)));
