@@ -23,6 +23,7 @@
 #include "state/Records.h"
 #include "state/BattlesetParameters.h"
 #include "tests/fakes/FakeSeam.h"
+#include "tests/fakes/ListeningAircraft.h"
 
 namespace {
 
@@ -35,37 +36,6 @@ int CountUnits() {
   int n = 0;
   for (const Unit* u = Bhead.FirstUnit; u; u = u->Next) ++n;
   return n;
-}
-
-// An electronic-support aircraft of the computer's side orbiting high over the middle of the
-// player's forces: its line of sight widens the sweep's latitude window to hundreds of miles.
-void AddListeningAircraft() {
-  int64_t lat = 0, lon = 0, n = 0;
-  for (const Unit* u = Bhead.FirstUnit; u; u = u->Next)
-    if (u->Group && u->Group->Side == FriendlySide) {
-      lat += u->Lat;
-      lon += u->Lon;
-      ++n;
-    }
-  Group* g = alloc_Group();
-  g->Type = 'A';
-  g->Side = EnemySide;
-  g->Lat = static_cast<int32_t>(n ? lat / n : 0);
-  g->Lon = static_cast<int32_t>(n ? lon / n : 0);
-  assign_group_id(g);
-  add_group_to_list(g);
-  Unit* u = alloc_Unit();
-  u->Type = 'A';
-  u->Band = 15;
-  u->Lat = g->Lat;
-  u->Lon = g->Lon;
-  u->Size = 2;
-  u->Signature = 1;
-  u->SearchFlags = 1 | 32;
-  std::snprintf(u->Name, sizeof u->Name, "Listener");
-  add_unit_to_group(u, g);
-  add_unit_to_list(u);
-  SetUnitSearchRange(u);
 }
 
 // Copies of a record chain (mounts, magazines, carried aircraft).
@@ -169,7 +139,7 @@ bool LoadLargeScenario(int copies, bool listener) {
     else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
   }
   if (copies > 1) CloneGroups(copies);
-  if (listener) AddListeningAircraft();
+  if (listener) test_records::AddListeningAircraft();
   UpdateClockState();
   return true;
 }
@@ -212,7 +182,7 @@ BENCHMARK(BM_Update)
     ->Args({1800, 4})
     ->Unit(benchmark::kMillisecond);
 
-// One sweep alone, with the high listening aircraft widening the window.
+// One sweep alone, with a high listening aircraft widening the window.
 void BM_DetectionSweep(benchmark::State& state) {
   if (!LoadLargeScenario(1, true)) {
     state.SkipWithError("no compiled sample battleset");
