@@ -149,6 +149,9 @@ void WorkCounters(benchmark::State& state, const SearchWork& before) {
   const double sweeps = static_cast<double>(now.sweeps - before.sweeps);
   state.counters["units"] = CountUnits();
   state.counters["window_nm"] = MaxSearchRange;
+  int fields = 0;
+  for (const SpecialRegion* f = SonobuoyRegionHead; f; f = f->Next) ++fields;
+  state.counters["sonobuoy_fields"] = fields;
   if (sweeps > 0) {
     state.counters["visited/sweep"] = static_cast<double>(now.visited - before.visited) / sweeps;
     state.counters["ranged/sweep"] = static_cast<double>(now.ranged - before.ranged) / sweeps;
@@ -156,10 +159,10 @@ void WorkCounters(benchmark::State& state, const SearchWork& before) {
   }
 }
 
-// Arguments: time factor, copies of every group.
-void BM_Update(benchmark::State& state) {
-  const int32_t factor = static_cast<int32_t>(state.range(0));
-  const int copies = static_cast<int>(state.range(1));
+// Updates at one time factor (captured) for copies of every group (the argument). Each run
+// plays the same three game hours from the freshly loaded scenario.
+void BM_Update(benchmark::State& state, int32_t factor) {
+  const int copies = static_cast<int>(state.range(0));
   if (!LoadLargeScenario(copies, false)) {
     state.SkipWithError("no compiled sample battleset");
     return;
@@ -174,13 +177,10 @@ void BM_Update(benchmark::State& state) {
   }
   WorkCounters(state, before);
 }
-BENCHMARK(BM_Update)
-    ->ArgNames({"factor", "copies"})
-    ->Args({30, 1})
-    ->Args({1800, 1})
-    ->Args({30, 4})
-    ->Args({1800, 4})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Update, factor30, 30)
+    ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Update, factor1800, 1800)
+    ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 1800)->Unit(benchmark::kMillisecond);
 
 // One sweep alone, with a high listening aircraft widening the window.
 void BM_DetectionSweep(benchmark::State& state) {
