@@ -5,7 +5,10 @@
 // computed, and sensor tests made.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -161,6 +164,16 @@ void WorkCounters(benchmark::State& state, const SearchWork& before) {
 
 // Updates at one time factor (captured) for copies of every group (the argument). Each run
 // plays the same three game hours from the freshly loaded scenario.
+// Time spent in each phase of the passes, from the phase observer: the time since the last
+// phase ended (for phase 0 it holds the master lists' re-sort before it).
+std::chrono::steady_clock::time_point gPhaseClock;
+double gPhaseSeconds[21];
+void TimePhase(int16_t phase) {
+  const auto now = std::chrono::steady_clock::now();
+  if (phase >= 0 && phase <= 20) gPhaseSeconds[phase] += std::chrono::duration<double>(now - gPhaseClock).count();
+  gPhaseClock = now;
+}
+
 void BM_Update(benchmark::State& state, int32_t factor) {
   const int copies = static_cast<int>(state.range(0));
   if (!LoadLargeScenario(copies, false)) {
@@ -170,21 +183,29 @@ void BM_Update(benchmark::State& state, int32_t factor) {
   NewTimeFactor = factor;
   uint32_t tick = 1000;
   const SearchWork before = SearchWorkDone;
+  std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
+  const PhaseObserver old = SetPhaseObserver(TimePhase);
   for (auto _ : state) {
     tick += 60;
+    gPhaseClock = std::chrono::steady_clock::now();
     SimulationUpdate(tick);
     fake_seam::calls.clear();
   }
+  SetPhaseObserver(old);
   WorkCounters(state, before);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sweep_ms"] = gPhaseSeconds[4] * 1000 / n;
+  state.counters["movement_ms"] = gPhaseSeconds[0] * 1000 / n;
 }
 BENCHMARK_CAPTURE(BM_Update, factor30, 30)
     ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Update, factor1800, 1800)
     ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 1800)->Unit(benchmark::kMillisecond);
 
-// One sweep alone, with a high listening aircraft widening the window.
+// One sweep alone (the game clock moving on by its 30 seconds), with a high listening aircraft
+// widening the window, on the scenario and on the four-times copy.
 void BM_DetectionSweep(benchmark::State& state) {
-  if (!LoadLargeScenario(1, true)) {
+  if (!LoadLargeScenario(static_cast<int>(state.range(0)), true)) {
     state.SkipWithError("no compiled sample battleset");
     return;
   }
@@ -195,6 +216,6 @@ void BM_DetectionSweep(benchmark::State& state) {
   }
   WorkCounters(state, before);
 }
-BENCHMARK(BM_DetectionSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectionSweep)->ArgName("copies")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -142,9 +142,35 @@ void FixExactly(Unit* u) {
   u->Region = nullptr;
 }
 
+// A walk over linked unit records that takes nearly the same path sweep after sweep (the lists
+// change little in 30 seconds): the records the last walk met, in its order, are fetched into
+// the cache some steps ahead of this walk, which would otherwise wait for each record in turn.
+// A record freed since is only fetched, never read.
+class FetchAhead {
+ public:
+  void Begin() {
+    last_.swap(now_);
+    now_.clear();
+  }
+  void Step(const Unit* u) {
+    if (now_.size() + kAhead < last_.size()) {
+      const char* r = reinterpret_cast<const char*>(last_[now_.size() + kAhead]);
+      for (size_t line = 0; line < sizeof(Unit); line += 64) __builtin_prefetch(r + line);
+    }
+    now_.push_back(u);
+  }
+
+ private:
+  static constexpr size_t kAhead = 8;
+  std::vector<const Unit*> last_, now_;
+};
+
+FetchAhead gSettleFetch;
+
 // Step 5 of the sweep for one group; false when a dialog ended the sweep.
 bool SettleGroup(Group* g) {
   for (Unit* u = g->Units; u; u = u->GroupNext) {
+    gSettleFetch.Step(u);
     const bool base = IsBaseType(u->Type);
     if (!base) {
       u->Contact = 0;
@@ -259,7 +285,13 @@ struct Bucket {
   uint16_t signatures = 0;  // what the members show, together
   uint16_t searches = 0;    // what the members search with, together
   uint16_t maxLimit = 0;    // the largest search limit among them
-  std::vector<uint32_t> members;  // key indices, ascending
+  // A member's key index (ascending) and the fields the scan reads, side by side.
+  struct Member {
+    uint32_t key;
+    int32_t lat, lon;
+    uint16_t signature, search, limit;
+  };
+  std::vector<Member> members;
   std::vector<int32_t> southOf;   // the least Lat from each member to the end (the list may be
                                   // out of latitude order by what moved since its last sort)
   size_t next = 0;                // first member after the searcher being swept
@@ -267,11 +299,12 @@ struct Bucket {
 
 int LosBandOf(int band) { return band < 6 ? 0 : band > 15 ? 15 : band; }
 
+// The limit of a test: the line of sight l (already widened for an electronic-support pair)
+// when the searcher's own limit reaches it, else the searcher's limit.
+int32_t LimitOf(int32_t l, int32_t searchLimit) { return l != 0 && searchLimit >= l ? l : searchLimit; }
+
 // The search limit of a direction (ClipOnUnitRange without the unit records).
-int32_t ClipLimit(int32_t los, bool esm, int32_t searchLimit) {
-  const int32_t l = esm ? los + los / 8 : los;
-  return l != 0 && searchLimit >= l ? l : searchLimit;
-}
+int32_t ClipLimit(int32_t los, bool esm, int32_t searchLimit) { return LimitOf(esm ? los + los / 8 : los, searchLimit); }
 
 // Whether a latitude difference (slivers) is within a limit in nm: d <= limit for the truncated
 // difference in nm (always for a target to the north).
@@ -298,7 +331,9 @@ class PairSweep {
   // Resets the game's units for a new sweep and takes their keys.
   void Start() {
     keys_.clear();
+    fetch_.Begin();
     for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+      fetch_.Step(u);
       ResetUnitForSweep(u);
       keys_.push_back({u, u->Lat, u->Lon, u->Signature, u->SearchFlags, u->SearchLimit,
                        u->Group ? u->Group->Side : uint8_t{0},
@@ -314,6 +349,7 @@ class PairSweep {
   bool Run() {
     bool plain = false;
     for (const PairKey& k : keys_) plain |= k.hasGroup && k.band > MaxSearchAltBand;
+    TakeRegions();
     if (!plain) BuildBuckets();
     bool stopped = false;
     size_t i = 0;
@@ -322,7 +358,8 @@ class PairSweep {
       if (i + 8 < keys_.size()) __builtin_prefetch(&keys_[i + 8].unit->Known);
       if (keys_[i].hasGroup) plain ? WalkPlain(i) : WalkBuckets(i);
       Unit* a = keys_[i].unit;
-      if ((keys_[i].signature & 0xA00) && !IsExact(a) && !CheckSonobuoys(a)) CheckSosus(a);
+      if ((keys_[i].signature & 0xA00) && MayBeHeardByRegions(keys_[i]) && !IsExact(a) && !CheckSonobuoys(a))
+        CheckSosus(a);
       EventTask();
       if (EventBreakFlag) {
         stopped = true;
@@ -349,6 +386,29 @@ class PairSweep {
   static bool Opposed(const PairKey& ka, const PairKey& kb) {
     if (!kb.inGame || ka.side == kb.side) return false;
     return (ka.search & kb.signature) != 0 || ((kb.search & ka.signature) != 0 && ka.inGame);
+  }
+
+  // The sonobuoy fields and fixed arrays as they stand for this sweep (the sweep lays none and
+  // moves none). When walking the fields can drop none (none has expired, none lies beyond the
+  // cap), a unit that lies in no region of another side is tested by none of them, and the walk
+  // for it changes nothing: it is passed over.
+  void TakeRegions() {
+    regions_.clear();
+    int count = 0;
+    regionsMayDrop_ = false;
+    for (const SpecialRegion* f = SonobuoyRegionHead; f; f = f->Next) {
+      ++count;
+      if (f->Expiry < GameTime || count > 768) regionsMayDrop_ = true;
+      regions_.push_back(*f);
+    }
+    for (const SpecialRegion& line : SOSUS) regions_.push_back(line);
+  }
+  bool MayBeHeardByRegions(const PairKey& k) const {
+    if (regionsMayDrop_) return true;
+    if (!k.hasGroup) return false;
+    for (const SpecialRegion& r : regions_)
+      if (r.Side != k.side && IsInSpecialRegion(k.lat, k.lon, &r)) return true;
+    return false;
   }
 
   enum class Step { Next, Stop };
@@ -424,19 +484,22 @@ class PairSweep {
         buckets_.emplace_back();
         buckets_.back().side = k.side;
         buckets_.back().losBand = static_cast<uint8_t>(los);
+        auto at = std::find_if(bucketsBySide_.begin(), bucketsBySide_.end(), [&](const auto& e) { return e.first == k.side; });
+        if (at == bucketsBySide_.end()) at = bucketsBySide_.insert(bucketsBySide_.end(), {k.side, {}});
+        at->second.push_back(static_cast<uint16_t>(slot));
       }
       Bucket* b = &buckets_[static_cast<size_t>(slot)];
       b->signatures |= k.signature;
       b->searches |= k.search;
       if (k.limit > b->maxLimit) b->maxLimit = k.limit;
-      b->members.push_back(static_cast<uint32_t>(j));
+      b->members.push_back({static_cast<uint32_t>(j), k.lat, k.lon, k.signature, k.search, k.limit});
     }
     for (Bucket& b : buckets_) {
       b.southOf.resize(b.members.size());
       b.next = 0;
       int32_t least = INT32_MAX;
       for (size_t p = b.members.size(); p-- > 0;) {
-        least = std::min(least, keys_[b.members[p]].lat);
+        least = std::min(least, b.members[p].lat);
         b.southOf[p] = least;
       }
     }
@@ -465,46 +528,53 @@ class PairSweep {
   void WalkBuckets(size_t i) {
     const PairKey& ka = keys_[i];
     partners_.clear();
-    for (Bucket& b : buckets_) {
-      if (b.side == ka.side) continue;
-      const bool forward = (ka.search & b.signatures) != 0;
-      const bool backward = ka.inGame && (ka.signature & b.searches) != 0;
-      if (!forward && !backward) continue;
-      // The first member after A (A's index only grows from call to call).
-      while (b.next < b.members.size() && b.members[b.next] <= i) ++b.next;
-      if (b.next == b.members.size()) continue;
-      const int32_t los = LosRange(ka.band, b.losBand);
-      int32_t bound = 0;
-      if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
-      if (backward) bound = std::max(bound, ClipLimit(los, (ka.signature & b.searches & 16) != 0, b.maxLimit));
-      if (!WithinLimit(static_cast<int64_t>(b.southOf[b.next]) - ka.lat, bound)) continue;
-      // For members within the bound north or south of A, the mean latitude of the pair lies in
-      // a band whose least cosine bounds the east-west distance from below without a lookup per
-      // pair (a 256th is taken off for the table's interpolation).
-      const int64_t span = ((int64_t{bound} + 1) * kSliversPerNmLat + 59) / 60;
-      const int32_t cosLow = LeastCosine(ka.lat, span);
-      for (size_t p = b.next; p < b.members.size(); ++p) {
-        if (!WithinLimit(static_cast<int64_t>(b.southOf[p]) - ka.lat, bound)) break;
-        ++SearchWorkDone.visited;
-        const uint32_t j = b.members[p];
-        const PairKey& kb = keys_[j];
-        const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
-        const int32_t forwardLimit = ClipLimit(los, (ka.search & kb.signature & 16) != 0, ka.limit);
-        const int32_t backwardLimit = ClipLimit(los, (ka.signature & kb.search & 16) != 0, kb.limit);
-        const bool aSeesB = (ka.search & kb.signature) != 0 && WithinLimit(diff, forwardLimit);
-        const bool bSeesA = ka.inGame && (kb.search & ka.signature) != 0 && WithinLimit(diff, backwardLimit);
-        if (!aSeesB && !bSeesA) continue;
-        // A pair the latitude lets through may still be too far east or west for a test.
-        int64_t eastWest;
-        if (cosLow > 0 && diff <= span && diff >= -span) {
-          const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
-          eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
-        } else {
-          const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
-          eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+    for (const auto& [side, list] : bucketsBySide_) {
+      if (side == ka.side) continue;
+      for (const uint16_t index : list) {
+        Bucket& b = buckets_[index];
+        const bool forward = (ka.search & b.signatures) != 0;
+        const bool backward = ka.inGame && (ka.signature & b.searches) != 0;
+        if (!forward && !backward) continue;
+        // The first member after A (A's index only grows from call to call).
+        while (b.next < b.members.size() && b.members[b.next].key <= i) ++b.next;
+        if (b.next == b.members.size()) continue;
+        const int32_t los = LosRange(ka.band, b.losBand);
+        int32_t bound = 0;
+        if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
+        if (backward) bound = std::max(bound, ClipLimit(los, (ka.signature & b.searches & 16) != 0, b.maxLimit));
+        if (!WithinLimit(static_cast<int64_t>(b.southOf[b.next]) - ka.lat, bound)) continue;
+        // For members within the bound north or south of A, the mean latitude of the pair lies in
+        // a band whose least cosine bounds the east-west distance from below without a lookup per
+        // pair (a 256th is taken off for the table's interpolation).
+        const int64_t span = ((int64_t{bound} + 1) * kSliversPerNmLat + 59) / 60;  // WithinLimit(bound)
+        const int32_t cosLow = LeastCosine(ka.lat, span);
+        // The limits of the two directions, by whether the pair shares the bit 16 (ClipLimit).
+        const int32_t forwardPlain = ClipLimit(los, false, ka.limit);
+        const int32_t forwardEsm = ClipLimit(los, true, ka.limit);
+        const int32_t losEsm = los + los / 8;
+        for (size_t p = b.next; p < b.members.size(); ++p) {
+          if (static_cast<int64_t>(b.southOf[p]) - ka.lat >= span) break;
+          ++SearchWorkDone.visited;
+          const Bucket::Member& kb = b.members[p];
+          const uint32_t j = kb.key;
+          const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+          const int32_t forwardLimit = (ka.search & kb.signature & 16) ? forwardEsm : forwardPlain;
+          const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? losEsm : los, kb.limit);
+          const bool aSeesB = (ka.search & kb.signature) != 0 && WithinLimit(diff, forwardLimit);
+          const bool bSeesA = ka.inGame && (kb.search & ka.signature) != 0 && WithinLimit(diff, backwardLimit);
+          if (!aSeesB && !bSeesA) continue;
+          // A pair the latitude lets through may still be too far east or west for a test.
+          int64_t eastWest;
+          if (cosLow > 0 && diff <= span && diff >= -span) {
+            const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
+            eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
+          } else {
+            const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
+            eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+          }
+          if ((aSeesB && MayBeWithin(eastWest, forwardLimit)) || (bSeesA && MayBeWithin(eastWest, backwardLimit)))
+            partners_.push_back(j);
         }
-        if ((aSeesB && MayBeWithin(eastWest, forwardLimit)) || (bSeesA && MayBeWithin(eastWest, backwardLimit)))
-          partners_.push_back(j);
       }
     }
     if (partners_.empty()) return;
@@ -572,9 +642,13 @@ class PairSweep {
   int lastLosA_ = -1, lastLosB_ = -1;  // bands of the last pair the plain walk came to
   std::vector<Bucket> buckets_;
   std::vector<int16_t> slots_ = std::vector<int16_t>(256 * 16, -1);  // bucket by side x 16 + band
+  std::vector<std::pair<uint8_t, std::vector<uint16_t>>> bucketsBySide_;  // bucket indices by side
   std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
   std::vector<uint32_t> partners_;
   std::vector<Kind> kinds_;
+  std::vector<SpecialRegion> regions_;
+  bool regionsMayDrop_ = false;
+  FetchAhead fetch_;
 };
 
 }  // namespace
@@ -586,6 +660,7 @@ int16_t Search() {
   sweep.Start();
   if (!sweep.Run()) return 1;
 
+  gSettleFetch.Begin();
   for (Group* g = Bhead.FirstGroup; g; g = g->Next)
     if (!SettleGroup(g)) return 1;
 
@@ -596,9 +671,7 @@ int16_t Search() {
 }
 
 bool ClipOnUnitRange(Unit* s, Unit* t, int32_t d, int32_t* limit) {
-  int32_t l = BaseLOS;
-  if (t->Signature & s->SearchFlags & 16) l += l / 8;
-  *limit = (l != 0 && s->SearchLimit >= l) ? l : s->SearchLimit;
+  *limit = ClipLimit(BaseLOS, (t->Signature & s->SearchFlags & 16) != 0, s->SearchLimit);
   return d <= *limit;
 }
 
