@@ -26,7 +26,7 @@
 #include "state/Records.h"
 #include "state/BattlesetParameters.h"
 #include "tests/fakes/FakeSeam.h"
-#include "tests/fakes/ListeningAircraft.h"
+#include "tests/fakes/GameUnderWay.h"
 
 namespace {
 
@@ -128,19 +128,8 @@ bool ChooseBattleset() {
 // Loads the large scenario afresh with its groups under way; false when the battleset is not built.
 bool LoadLargeScenario(int copies, bool listener) {
   if (!ChooseBattleset()) return false;
-  SetDefaultOptions();
-  std::memset(GameOptions, 0, sizeof GameOptions);
-  ScenarioNumber = kLargeScenario;
-  StartOverAgain = 0;
-  SeedRandom(99);
-  delete_old_memory();
-  assign_group_id(nullptr);
-  init_global_variables();
-  if (!LoadScenario(kLoadBattlesetScenario)) return false;
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-    if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
-    else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
-  }
+  if (!test_records::StartScenario(kLargeScenario, 0, 99, false)) return false;
+  test_records::GiveEveryGroupWay();
   if (copies > 1) CloneGroups(copies);
   if (listener) test_records::AddListeningAircraft();
   UpdateClockState();

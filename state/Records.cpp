@@ -73,9 +73,19 @@ void ReSortByLat(T*& first, T*& last) {
     int32_t lat;
     T* rec;
   };
-  static std::vector<Entry> entries;
+  // The records of the last pass, in its order, are fetched a few steps ahead of this walk
+  // (the order changes little from pass to pass); a record freed since is only fetched.
+  static std::vector<Entry> entries, previous;
+  entries.swap(previous);
   entries.clear();
-  for (T* r = first; r; r = r->Next) entries.push_back({r->Lat, r});
+  for (T* r = first; r; r = r->Next) {
+    if (entries.size() + 8 < previous.size()) {
+      const T* ahead = previous[entries.size() + 8].rec;
+      __builtin_prefetch(&ahead->Next);
+      __builtin_prefetch(&ahead->Lat);
+    }
+    entries.push_back({r->Lat, r});
+  }
   bool moved = false;
   for (size_t i = 1; i < entries.size(); ++i) {
     if (!(entries[i].lat < entries[i - 1].lat)) continue;

@@ -29,7 +29,7 @@
 #include "state/RecordImages.h"
 #include "state/Records.h"
 #include "tests/fakes/GameRecords.h"
-#include "tests/fakes/ListeningAircraft.h"
+#include "tests/fakes/GameUnderWay.h"
 #include "tests/fakes/VemoGame.h"
 
 namespace {
@@ -218,24 +218,8 @@ class GameDigest : public testing::TestWithParam<Case> {
 
 TEST_P(GameDigest, ThreeGameHoursLeaveTheGameAsCheckedIn) {
   const Case& c = GetParam();
-  SetDefaultOptions();
-  std::memset(GameOptions, 0, sizeof GameOptions);
-  GameOptions[kOptWeather] = 1;
-  FriendlySide = c.side;
-  EnemySide = static_cast<uint8_t>(1 - c.side);
-  ScenarioNumber = c.scenario;
-  StartOverAgain = 0;
-  SeedRandom(2718);
-  delete_old_memory();
-  assign_group_id(nullptr);
-  init_global_variables();
-  ASSERT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
-  // Every group under way, so that movement and the sweep have much to do (a queued speed
-  // order still overrides it).
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-    if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
-    else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
-  }
+  ASSERT_TRUE(test_records::StartScenario(c.scenario, c.side, 2718, true)) << szScenarioError;
+  test_records::GiveEveryGroupWay();
   if (c.crowded) CrowdTheSides();
   if (c.listener) test_records::AddListeningAircraft();
   UpdateClockState();  // what the first repaint of a new game sets

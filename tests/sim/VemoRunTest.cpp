@@ -18,6 +18,7 @@
 #include "state/Options.h"
 #include "state/Records.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/GameUnderWay.h"
 #include "tests/fakes/VemoGame.h"
 
 namespace {
@@ -73,24 +74,9 @@ class VemoRun : public testing::Test {
 
   // Loads the scenario afresh and runs it for two game hours at factor 30.
   std::string Run() {
-    SetDefaultOptions();
-    std::memset(GameOptions, 0, sizeof GameOptions);
-    GameOptions[kOptWeather] = 1;
-    FriendlySide = 0;
-    EnemySide = 1;
-    ScenarioNumber = kScenario;
-    StartOverAgain = 0;
-    SeedRandom(4321);
-    delete_old_memory();
-    assign_group_id(nullptr);
-    init_global_variables();
-    EXPECT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
-    // The script's own speed orders are not carried out yet: give every group way so that
-    // movement and the sweep have something to do (a queued speed order still overrides it).
-    for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-      if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
-      else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
-    }
+    EXPECT_TRUE(test_records::StartScenario(kScenario, 0, 4321, true)) << szScenarioError;
+    // The script's own speed orders are not carried out yet: give every group way.
+    test_records::GiveEveryGroupWay();
     // What the first repaint of a new game sets.
     UpdateClockState();
     NewTimeFactor = 30;
