@@ -486,6 +486,57 @@ TEST_F(Detection, SonobuoysFixATargetTheyAlreadyHold) {
   DisposPtr(field);
 }
 
+TEST_F(Detection, SweepTriesTheFieldsOnUnitsInsideAndDropsExpiredOnes) {
+  Unit* target = NoisySub();
+  Unit* far = Place('U', 1, kLon + 2000000, kColat, 4);
+  far->Signature = 0x200;
+  auto field = [&](int32_t expiry, int32_t lon) {
+    SpecialRegion* f = alloc_SpecialRegion();
+    f->Side = 0;
+    f->Expiry = expiry;
+    f->Range = 4;
+    f->Sensitivity = 5;
+    f->LatMin = kColat - 1000;
+    f->LatMax = kColat + 1000;
+    f->LonMin = lon - 1000;
+    f->LonMax = lon + 1000;
+    f->Next = SonobuoyRegionHead;
+    SonobuoyRegionHead = f;
+    return f;
+  };
+  field(GameTime + 3600, kLon);
+  // A field that has run out, over neither unit: the next sweep walks the fields and drops it.
+  field(GameTime - 1, kLon + 5000000);
+  Sweeps(1);
+  ASSERT_NE(SonobuoyRegionHead, nullptr);
+  EXPECT_EQ(SonobuoyRegionHead->Next, nullptr);
+  bool heard = false;
+  for (int i = 0; i < 20 && !heard; ++i) {
+    Sweeps(1);
+    heard = (target->Methods & 0x1000) != 0;
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(far->Methods & 0x1000, 0);
+  DisposPtr(SonobuoyRegionHead);
+  SonobuoyRegionHead = nullptr;
+}
+
+TEST(Geometry, RangeIsNeverShorterThanTheEastWestDistance) {
+  // The sweep passes over pairs too far east or west for a test by this rule.
+  UseComputedTrigTables();
+  SeedRandom(3);
+  for (int n = 0; n < 20000; ++n) {
+    const int32_t lat1 = 0x2000000 - (Random() % 140 - 70) * 372827 - Random();
+    const int32_t lat2 = lat1 + (Random() % 2 ? 1 : -1) * (Random() % 1200) * 6211;
+    const int32_t lon1 = Random() * 2048;
+    const int32_t lon2 = lon1 + (Random() % 2 ? 1 : -1) * (Random() % 2400) * 6211;
+    int32_t range = 0, bearing = 0;
+    FindRangeBearing(lat1, lon1, lat2, lon2, &range, &bearing);
+    const int32_t dx = EastWestDistance(lat1, lon1, lat2, lon2);
+    ASSERT_GE(int64_t{range}, dx < 0 ? -int64_t{dx} : int64_t{dx}) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
+  }
+}
+
 TEST_F(Detection, NewContactsAreTheEnemysOnlyAndCanBeIgnored) {
   Unit* enemy = Place('S', 1, kLon, kColat, 9);
   Unit* own = Place('S', 0, kLon, kColat, 9);
