@@ -468,6 +468,8 @@ class PairSweep {
   }
 
   void BuildBuckets() {
+    for (int a = 0; a < 17; ++a)
+      for (int b = 0; b < 16; ++b) los_[a][b] = LosRange(a, b);
     for (Bucket& b : buckets_) {
       b.members.clear();
       b.signatures = b.searches = 0;
@@ -503,8 +505,13 @@ class PairSweep {
         b.southOf[p] = least;
       }
     }
-    // Greatest Lat over runs of the list, for the test that no unit between A and a partner
-    // ends A's walk first.
+    mostBuilt_ = false;
+  }
+
+  // Greatest Lat over runs of the list (most_[k][j]: keys j..j + 2^k - 1), for the test that
+  // no unit between A and a far partner ends A's walk first; made when a sweep first needs it.
+  void BuildMostSouth() {
+    mostBuilt_ = true;
     const size_t n = keys_.size();
     size_t levels = 1;
     while ((size_t{2} << (levels - 1)) <= n) ++levels;
@@ -518,8 +525,14 @@ class PairSweep {
   }
 
   // Greatest Lat of keys first..last (inclusive).
-  int32_t MostSouth(size_t first, size_t last) const {
+  int32_t MostSouth(size_t first, size_t last) {
     const size_t len = last - first + 1;
+    if (len <= 64) {
+      int32_t most = keys_[first].lat;
+      for (size_t j = first + 1; j <= last; ++j) most = std::max(most, keys_[j].lat);
+      return most;
+    }
+    if (!mostBuilt_) BuildMostSouth();
     const int k = std::bit_width(len) - 1;
     return std::max(most_[k][first], most_[k][last + 1 - (size_t{1} << k)]);
   }
@@ -538,7 +551,7 @@ class PairSweep {
         // The first member after A (A's index only grows from call to call).
         while (b.next < b.members.size() && b.members[b.next].key <= i) ++b.next;
         if (b.next == b.members.size()) continue;
-        const int32_t los = LosRange(ka.band, b.losBand);
+        const int32_t los = ka.band < 17 ? los_[ka.band][b.losBand] : LosRange(ka.band, b.losBand);
         int32_t bound = 0;
         if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
         if (backward) bound = std::max(bound, ClipLimit(los, (ka.signature & b.searches & 16) != 0, b.maxLimit));
@@ -644,6 +657,8 @@ class PairSweep {
   std::vector<int16_t> slots_ = std::vector<int16_t>(256 * 16, -1);  // bucket by side x 16 + band
   std::vector<std::pair<uint8_t, std::vector<uint16_t>>> bucketsBySide_;  // bucket indices by side
   std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
+  bool mostBuilt_ = false;
+  int16_t los_[17][16];  // LosRange by effective band and line-of-sight band
   std::vector<uint32_t> partners_;
   std::vector<Kind> kinds_;
   std::vector<SpecialRegion> regions_;
