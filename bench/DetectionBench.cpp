@@ -1,12 +1,18 @@
-// The detection sweep and one whole update on the large sample scenario, with a high-flying
-// electronic-support aircraft added: its line of sight widens the latitude window of the sweep
-// to hundreds of miles, the worst case of the pair loop.
+// The detection sweep and whole updates on the large sample scenario "Escalation" with its
+// groups under way: updates at time factors 30 (one pass) and 1800 (sixty passes), on the
+// scenario itself and on a copy with every group cloned to four times the units. The counters
+// give the sweep's work per sweep: pairs of units looked at, pairs whose range and bearing were
+// computed, and sensor tests made.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "combat/SensorState.h"
 #include "combat/Detection.h"
@@ -20,10 +26,12 @@
 #include "state/Records.h"
 #include "state/BattlesetParameters.h"
 #include "tests/fakes/FakeSeam.h"
+#include "tests/fakes/GameUnderWay.h"
 
 namespace {
 
 constexpr int kLargeScenario = 2;
+constexpr int32_t kSliversPerDegree = 372827;
 
 int64_t PinnedCalendar() { return 1700000000; }
 
@@ -33,94 +41,170 @@ int CountUnits() {
   return n;
 }
 
-// An electronic-support aircraft of the computer's side orbiting high over the middle of the
-// player's forces.
-void AddListeningAircraft() {
-  int64_t lat = 0, lon = 0, n = 0;
-  for (const Unit* u = Bhead.FirstUnit; u; u = u->Next)
-    if (u->Group && u->Group->Side == FriendlySide) {
-      lat += u->Lat;
-      lon += u->Lon;
-      ++n;
-    }
-  Group* g = alloc_Group();
-  g->Type = 'A';
-  g->Side = EnemySide;
-  g->Lat = static_cast<int32_t>(n ? lat / n : 0);
-  g->Lon = static_cast<int32_t>(n ? lon / n : 0);
-  assign_group_id(g);
-  add_group_to_list(g);
-  Unit* u = alloc_Unit();
-  u->Type = 'A';
-  u->Band = 15;
-  u->Lat = g->Lat;
-  u->Lon = g->Lon;
-  u->Size = 2;
-  u->Signature = 1;
-  u->SearchFlags = 1 | 32;
-  std::snprintf(u->Name, sizeof u->Name, "Listener");
-  add_unit_to_group(u, g);
-  add_unit_to_list(u);
-  SetUnitSearchRange(u);
+// Copies of a record chain (mounts, magazines, carried aircraft).
+template <typename T, typename Alloc>
+T* CopyChain(const T* from, Alloc alloc) {
+  T* head = nullptr;
+  T** link = &head;
+  for (; from; from = from->Next) {
+    T* c = alloc();
+    *c = *from;
+    c->Next = nullptr;
+    *link = c;
+    link = &c->Next;
+  }
+  return head;
 }
 
-// Loads the large scenario once for all benchmarks; false when the battleset is not built.
-bool LoadLargeScenario() {
-  static int loaded = -1;
-  if (loaded >= 0) return loaded == 1;
-  loaded = 0;
+// Every group gets copies-1 clones with its units, each clone shifted south by the scenario's
+// whole span in latitude (and a degree more), so that the copies lie side by side and none
+// overlaps another: four times the units in four times the sea. The clones sail on their
+// group's course and speed without a path.
+void CloneGroups(int copies) {
+  int32_t north = INT32_MAX, south = INT32_MIN;
+  for (const Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+    north = u->Lat < north ? u->Lat : north;
+    south = u->Lat > south ? u->Lat : south;
+  }
+  const int32_t shift = south - north + kSliversPerDegree;
+  std::vector<Group*> originals;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next) originals.push_back(g);
+  for (int k = 1; k < copies; ++k) {
+    const int32_t dLat = shift * k;
+    for (const Group* g : originals) {
+      Group* c = alloc_Group();
+      *c = *g;
+      c->Prev = c->Next = nullptr;
+      c->Units = nullptr;
+      c->Path = nullptr;
+      c->Region = nullptr;
+      c->Known = 0;
+      c->UnitCount = c->UnitCountStart = 0;
+      c->Lat += dLat;
+      assign_group_id(c);
+      add_group_to_list(c);
+      for (const Unit* u = g->Units; u; u = u->GroupNext) {
+        Unit* v = alloc_Unit();
+        *v = *u;
+        v->Prev = v->Next = v->GroupPrev = v->GroupNext = nullptr;
+        v->Group = nullptr;
+        v->Region = nullptr;
+        v->Missile = nullptr;
+        v->Mounts = CopyChain(u->Mounts, alloc_MntRec);
+        v->Mags = CopyChain(u->Mags, alloc_MagRec);
+        v->Planes = CopyChain(u->Planes, alloc_PlaneRec);
+        if (u->Air) {
+          v->Air = alloc_AirRec();
+          *v->Air = *u->Air;
+          v->Air->Home = nullptr;
+        }
+        v->Lat += dLat;
+        v->EstLat += dLat;
+        if (!add_unit_to_group(v, c)) {
+          free_Unit(v);
+          continue;
+        }
+        add_unit_to_list(v);
+      }
+    }
+  }
+  ResetAllUnitSearchRanges();
+}
+
+bool ChooseBattleset() {
+  static int chosen = -1;
+  if (chosen >= 0) return chosen == 1;
+  chosen = 0;
   const std::string path = std::string(SEAVANE_GAME_DIR) + "/VEMO.RES";
   if (!std::ifstream(path).good()) return false;
   fake_seam::battleset_path = path;
   std::memcpy(BattleSetResFileName, "VEMO", 5);
   if (!SetupAfterBattleSetSelector()) return false;
   SetCalendarClock(PinnedCalendar);
-  SetDefaultOptions();
-  std::memset(GameOptions, 0, sizeof GameOptions);
-  ScenarioNumber = kLargeScenario;
-  SeedRandom(99);
-  delete_old_memory();
-  assign_group_id(nullptr);
-  init_global_variables();
-  if (!LoadScenario(kLoadBattlesetScenario)) return false;
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-    if (g->Type == 'A' || g->Type == 'H') SetAirGroupThrottle(g, 1);
-    else if (g->Type && std::strchr("SCUR", g->Type)) SetGroupKts(g, 15);
-  }
-  AddListeningAircraft();
-  UpdateClockState();
-  loaded = 1;
+  chosen = 1;
   return true;
 }
 
-void BM_DetectionSweep(benchmark::State& state) {
-  if (!LoadLargeScenario()) {
+// Loads the large scenario afresh with its groups under way; false when the battleset is not built.
+bool LoadLargeScenario(int copies, bool listener) {
+  if (!ChooseBattleset()) return false;
+  if (!test_records::StartScenario(kLargeScenario, 0, 99, false)) return false;
+  test_records::GiveEveryGroupWay();
+  if (copies > 1) CloneGroups(copies);
+  if (listener) test_records::AddListeningAircraft();
+  UpdateClockState();
+  return true;
+}
+
+void WorkCounters(benchmark::State& state, const SearchWork& before) {
+  const SearchWork& now = SearchWorkDone;
+  const double sweeps = static_cast<double>(now.sweeps - before.sweeps);
+  state.counters["units"] = CountUnits();
+  state.counters["window_nm"] = MaxSearchRange;
+  int fields = 0;
+  for (const SpecialRegion* f = SonobuoyRegionHead; f; f = f->Next) ++fields;
+  state.counters["sonobuoy_fields"] = fields;
+  if (sweeps > 0) {
+    state.counters["visited/sweep"] = static_cast<double>(now.visited - before.visited) / sweeps;
+    state.counters["ranged/sweep"] = static_cast<double>(now.ranged - before.ranged) / sweeps;
+    state.counters["tested/sweep"] = static_cast<double>(now.tested - before.tested) / sweeps;
+  }
+}
+
+// Updates at one time factor (captured) for copies of every group (the argument). Each run
+// plays the same three game hours from the freshly loaded scenario.
+// Time spent in each phase of the passes, from the phase observer: the time since the last
+// phase ended (for phase 0 it holds the master lists' re-sort before it).
+std::chrono::steady_clock::time_point gPhaseClock;
+double gPhaseSeconds[21];
+void TimePhase(int16_t phase) {
+  const auto now = std::chrono::steady_clock::now();
+  if (phase >= 0 && phase <= 20) gPhaseSeconds[phase] += std::chrono::duration<double>(now - gPhaseClock).count();
+  gPhaseClock = now;
+}
+
+void BM_Update(benchmark::State& state, int32_t factor) {
+  const int copies = static_cast<int>(state.range(0));
+  if (!LoadLargeScenario(copies, false)) {
     state.SkipWithError("no compiled sample battleset");
     return;
   }
+  NewTimeFactor = factor;
+  uint32_t tick = 1000;
+  const SearchWork before = SearchWorkDone;
+  std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
+  const PhaseObserver old = SetPhaseObserver(TimePhase);
+  for (auto _ : state) {
+    tick += 60;
+    gPhaseClock = std::chrono::steady_clock::now();
+    SimulationUpdate(tick);
+    fake_seam::calls.clear();
+  }
+  SetPhaseObserver(old);
+  WorkCounters(state, before);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sweep_ms"] = gPhaseSeconds[4] * 1000 / n;
+  state.counters["movement_ms"] = gPhaseSeconds[0] * 1000 / n;
+}
+BENCHMARK_CAPTURE(BM_Update, factor30, 30)
+    ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Update, factor1800, 1800)
+    ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 1800)->Unit(benchmark::kMillisecond);
+
+// One sweep alone (the game clock moving on by its 30 seconds), with a high listening aircraft
+// widening the window, on the scenario and on the four-times copy.
+void BM_DetectionSweep(benchmark::State& state) {
+  if (!LoadLargeScenario(static_cast<int>(state.range(0)), true)) {
+    state.SkipWithError("no compiled sample battleset");
+    return;
+  }
+  const SearchWork before = SearchWorkDone;
   for (auto _ : state) {
     benchmark::DoNotOptimize(Search());
     GameTime += 30;
   }
-  state.counters["units"] = CountUnits();
-  state.counters["window_nm"] = MaxSearchRange;
+  WorkCounters(state, before);
 }
-BENCHMARK(BM_DetectionSweep)->Unit(benchmark::kMicrosecond);
-
-void BM_UpdateAtFactor30(benchmark::State& state) {
-  if (!LoadLargeScenario()) {
-    state.SkipWithError("no compiled sample battleset");
-    return;
-  }
-  NewTimeFactor = 30;
-  uint32_t tick = 1000;
-  for (auto _ : state) {
-    tick += 60;
-    SimulationUpdate(tick);
-    fake_seam::calls.clear();
-  }
-  state.counters["units"] = CountUnits();
-}
-BENCHMARK(BM_UpdateAtFactor30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectionSweep)->ArgName("copies")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

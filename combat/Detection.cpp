@@ -1,6 +1,8 @@
 #include "combat/Detection.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +33,7 @@ uint16_t SearchRange = 0;
 uint16_t SearchBearing = 0;
 int32_t BaseLOS = 0;
 int16_t SonarTimer = 300;
+SearchWork SearchWorkDone;
 
 const int16_t VisTable[4] = {256, 154, 51, 13};
 const int16_t irTable[4] = {256, 128, 26, 0};
@@ -70,6 +73,8 @@ int32_t LatDiffNm(int32_t from, int32_t to) {
 
 bool WalkMustEnd() { return EventBreakFlag || StartOverAgain; }
 
+// The start of a sweep for the clock and the groups; the units are reset as the sweep takes
+// their keys (ResetUnitForSweep).
 void ResetForSweep() {
   const int32_t step = TimeFactor < 30 ? TimeFactor : 30;
   SonarTimer = static_cast<int16_t>(SonarTimer - step);
@@ -80,22 +85,23 @@ void ResetForSweep() {
     // An alert is held for its time and then may fall (one sweep every 30 seconds).
     g->AlertTimer = static_cast<int16_t>(g->AlertTimer > 30 ? g->AlertTimer - 30 : 0);
   }
-  for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
-    u->Known &= 0xF0;
-    if (u->Methods & 16) u->Flags |= 2;
-    u->Seen = static_cast<uint16_t>(u->Seen << 1);
-    u->SeenNoCz = static_cast<uint16_t>(u->SeenNoCz << 1);
-    u->RngMin = u->RngMax = 0;
-    if (IsBaseType(u->Type)) {
-      u->Known |= 7;
-      continue;
-    }
-    u->Methods = 0;
-    if (SonarTimer < 300) {
-      u->PassiveLevelOld = u->PassiveLevel;
-    } else {
-      u->PassiveLevelOld = u->PassiveLevel = 0;
-    }
+}
+
+void ResetUnitForSweep(Unit* u) {
+  u->Known &= 0xF0;
+  if (u->Methods & 16) u->Flags |= 2;
+  u->Seen = static_cast<uint16_t>(u->Seen << 1);
+  u->SeenNoCz = static_cast<uint16_t>(u->SeenNoCz << 1);
+  u->RngMin = u->RngMax = 0;
+  if (IsBaseType(u->Type)) {
+    u->Known |= 7;
+    return;
+  }
+  u->Methods = 0;
+  if (SonarTimer < 300) {
+    u->PassiveLevelOld = u->PassiveLevel;
+  } else {
+    u->PassiveLevelOld = u->PassiveLevel = 0;
   }
 }
 
@@ -136,9 +142,35 @@ void FixExactly(Unit* u) {
   u->Region = nullptr;
 }
 
+// A walk over linked unit records that takes nearly the same path sweep after sweep (the lists
+// change little in 30 seconds): the records the last walk met, in its order, are fetched into
+// the cache some steps ahead of this walk, which would otherwise wait for each record in turn.
+// A record freed since is only fetched, never read.
+class FetchAhead {
+ public:
+  void Begin() {
+    last_.swap(now_);
+    now_.clear();
+  }
+  void Step(const Unit* u) {
+    if (now_.size() + kAhead < last_.size()) {
+      const char* r = reinterpret_cast<const char*>(last_[now_.size() + kAhead]);
+      for (size_t line = 0; line < sizeof(Unit); line += 64) __builtin_prefetch(r + line);
+    }
+    now_.push_back(u);
+  }
+
+ private:
+  static constexpr size_t kAhead = 8;
+  std::vector<const Unit*> last_, now_;
+};
+
+FetchAhead gSettleFetch;
+
 // Step 5 of the sweep for one group; false when a dialog ended the sweep.
 bool SettleGroup(Group* g) {
   for (Unit* u = g->Units; u; u = u->GroupNext) {
+    gSettleFetch.Step(u);
     const bool base = IsBaseType(u->Type);
     if (!base) {
       u->Contact = 0;
@@ -195,11 +227,14 @@ void DropContact(Unit* u) {
   u->Flags &= static_cast<uint8_t>(~(2 | 64));
   u->Known = 0;
   if (ActUnitPtr == u) ActUnitPtr = nullptr;
+  NewOpMapFlag = true;  // its symbol leaves the maps with the next redraw
 }
 
 void LoseContact(Group* g) {
   char text[96];
-  std::snprintf(text, sizeof text, "Sir, we have lost contact with enemy group %.2s", g->Id);
+  // The whole id text: its letters and the shown type, bounded by the field.
+  std::snprintf(text, sizeof text, "Sir, we have lost contact with enemy group %.*s",
+                static_cast<int>(sizeof g->Id), g->Id);
   if (LostContact) {
     MessageLine(text, 0);
   } else {
@@ -211,97 +246,436 @@ void LoseContact(Group* g) {
 }  // namespace
 
 // --- The sweep ----------------------------------------------------------------------------------
+//
+// The pairs are tested in the order of the plain walk: each unit A of the all-units list against
+// every later unit B, until the first opposing unit that could sense or be sensed by A lies
+// farther south than the sweep's latitude window. A pair makes no test unless the latitude
+// difference is within the search limit of one of the two directions, so the sweep looks only at
+// the pairs that can: the possible targets are kept in buckets by side and line-of-sight band
+// (inside a bucket every pair with a given searcher has the same limit bound), each in list
+// order, and each searcher scans each bucket only over the latitudes its limits reach. The pairs
+// found are then tested in list order exactly as the plain walk tests them.
+//
+// When a unit's band lies above MaxSearchAltBand, a pair with it recomputes search limits in
+// the middle of the sweep (and so widens windows): such a sweep takes the plain walk.
+
+namespace {
+
+// The fields the pair tests read, copied once per sweep in list order: none of them changes
+// during the sweep except the search limits the plain walk may recompute.
+struct PairKey {
+  Unit* unit;
+  int32_t lat;
+  int32_t lon;
+  uint16_t signature;
+  uint16_t search;
+  uint16_t limit;  // Unit.SearchLimit
+  uint8_t side;
+  uint8_t inGame;  // has a group and may be a target
+  uint8_t hasGroup;
+  uint8_t band;    // effective band
+  int64_t reach;   // 60 x (SearchLimit + 1) degrees of latitude in slivers: no test beyond
+};
+
+// The possible targets of one side and one line-of-sight band (0 below band 6, bands above
+// 15 as 15), in list order.
+struct Bucket {
+  uint8_t side = 0;
+  uint8_t losBand = 0;
+  uint16_t signatures = 0;  // what the members show, together
+  uint16_t searches = 0;    // what the members search with, together
+  uint16_t maxLimit = 0;    // the largest search limit among them
+  // A member's key index (ascending) and the fields the scan reads, side by side.
+  struct Member {
+    uint32_t key;
+    int32_t lat, lon;
+    uint16_t signature, search, limit;
+  };
+  std::vector<Member> members;
+  std::vector<int32_t> southOf;   // the least Lat from each member to the end (the list may be
+                                  // out of latitude order by what moved since its last sort)
+  size_t next = 0;                // first member after the searcher being swept
+};
+
+int LosBandOf(int band) { return band < 6 ? 0 : band > 15 ? 15 : band; }
+
+// The limit of a test: the line of sight l (already widened for an electronic-support pair)
+// when the searcher's own limit reaches it, else the searcher's limit.
+int32_t LimitOf(int32_t l, int32_t searchLimit) { return l != 0 && searchLimit >= l ? l : searchLimit; }
+
+// The search limit of a direction (ClipOnUnitRange without the unit records).
+int32_t ClipLimit(int32_t los, bool esm, int32_t searchLimit) { return LimitOf(esm ? los + los / 8 : los, searchLimit); }
+
+// Whether a latitude difference (slivers) is within a limit in nm: d <= limit for the truncated
+// difference in nm (always for a target to the north).
+bool WithinLimit(int64_t diff, int32_t limit) { return diff * 60 < (int64_t{limit} + 1) * kSliversPerNmLat; }
+
+// Whether a range whose east-west distance has this magnitude (DU, measured from A) may be within
+// a limit in nm. The range is never less than the east-west distance, which measured from B may
+// come out one DU less (a DU more is allowed besides); DU_NM rounds to the nearest mile.
+bool MayBeWithin(int64_t eastWest, int32_t limit) {
+  return eastWest - 2 < (int64_t{limit} + 1) * kDuPerNm - kDuPerNm / 2;
+}
+
+// The least cosine (1 = 2^24) of the latitudes within span slivers of half of a colatitude's
+// distance either way, or 0 when that band reaches a pole.
+int32_t LeastCosine(int32_t lat, int64_t span) {
+  const int64_t north = int64_t{lat} - span / 2 - 1, south = int64_t{lat} + span / 2 + 1;
+  if (north <= 0 || south >= 2 * int64_t{kSliver90}) return 0;
+  const int32_t c = std::min(icosl(static_cast<int32_t>(kSliver90 - north)), icosl(static_cast<int32_t>(kSliver90 - south)));
+  return c - (c >> 8);
+}
+
+class PairSweep {
+ public:
+  // Resets the game's units for a new sweep and takes their keys.
+  void Start() {
+    keys_.clear();
+    fetch_.Begin();
+    for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+      fetch_.Step(u);
+      ResetUnitForSweep(u);
+      keys_.push_back({u, u->Lat, u->Lon, u->Signature, u->SearchFlags, u->SearchLimit,
+                       u->Group ? u->Group->Side : uint8_t{0},
+                       static_cast<uint8_t>(u->Group && !(u->Flags & 0x80)),
+                       static_cast<uint8_t>(u->Group != nullptr), static_cast<uint8_t>(EffectiveBand(u->Band)),
+                       ReachOf(u)});
+    }
+    window_ = WindowOf();
+    lastLosA_ = lastLosB_ = -1;
+  }
+
+  // Every pair in list order; false when EventBreakFlag stopped the sweep.
+  bool Run() {
+    bool plain = false;
+    for (const PairKey& k : keys_) plain |= k.hasGroup && k.band > MaxSearchAltBand;
+    TakeRegions();
+    if (!plain) BuildBuckets();
+    bool stopped = false;
+    size_t i = 0;
+    for (; i < keys_.size(); ++i) {
+      // The record of a unit a few places on is fetched while this one is swept.
+      if (i + 8 < keys_.size()) __builtin_prefetch(&keys_[i + 8].unit->Known);
+      if (keys_[i].hasGroup) plain ? WalkPlain(i) : WalkBuckets(i);
+      Unit* a = keys_[i].unit;
+      if ((keys_[i].signature & 0xA00) && MayBeHeardByRegions(keys_[i]) && !IsExact(a) && !CheckSonobuoys(a))
+        CheckSosus(a);
+      EventTask();
+      if (EventBreakFlag) {
+        stopped = true;
+        break;
+      }
+    }
+    // The sweep's BaseLOS is that of the last pair it came to.
+    const size_t end = stopped ? i + 1 : keys_.size();
+    if (plain) {
+      if (lastLosA_ >= 0) BaseLOS = LosRange(lastLosA_, lastLosB_);
+    } else {
+      SettleLastLos(end);
+    }
+    return !stopped;
+  }
+
+ private:
+  static int64_t ReachOf(const Unit* u) { return (int64_t{u->SearchLimit} + 1) * kSliversPerNmLat; }
+  // The window in colatitude: a latitude difference d (nm, truncated) exceeds MaxSearchRange
+  // exactly when the difference in slivers reaches this many.
+  static int64_t WindowOf() { return ((int64_t{MaxSearchRange} + 1) * kSliversPerNmLat + 59) / 60; }
+
+  // Whether the walk from A stops at B or tests it (sides, search against signature).
+  static bool Opposed(const PairKey& ka, const PairKey& kb) {
+    if (!kb.inGame || ka.side == kb.side) return false;
+    return (ka.search & kb.signature) != 0 || ((kb.search & ka.signature) != 0 && ka.inGame);
+  }
+
+  // The sonobuoy fields and fixed arrays as they stand for this sweep (the sweep lays none and
+  // moves none). When walking the fields can drop none (none has expired, none lies beyond the
+  // cap), a unit that lies in no region of another side is tested by none of them, and the walk
+  // for it changes nothing: it is passed over.
+  void TakeRegions() {
+    regions_.clear();
+    int count = 0;
+    regionsMayDrop_ = false;
+    for (const SpecialRegion* f = SonobuoyRegionHead; f; f = f->Next) {
+      ++count;
+      if (f->Expiry < GameTime || count > 768) regionsMayDrop_ = true;
+      regions_.push_back(*f);
+    }
+    for (const SpecialRegion& line : SOSUS) regions_.push_back(line);
+  }
+  bool MayBeHeardByRegions(const PairKey& k) const {
+    if (regionsMayDrop_) return true;
+    if (!k.hasGroup) return false;
+    for (const SpecialRegion& r : regions_)
+      if (r.Side != k.side && IsInSpecialRegion(k.lat, k.lon, &r)) return true;
+    return false;
+  }
+
+  enum class Step { Next, Stop };
+
+  // The pair (A, B) as the plain walk takes it: Stop when B ends A's walk.
+  Step TestPair(size_t i, size_t j) {
+    const PairKey& ka = keys_[i];
+    const PairKey& kb = keys_[j];
+    if (!kb.inGame || ka.side == kb.side) return Step::Next;
+    const bool aSeesB = (ka.search & kb.signature) != 0;
+    const bool bSeesA = (kb.search & ka.signature) != 0 && ka.inGame;
+    if (!aSeesB && !bSeesA) return Step::Next;
+    Unit* a = ka.unit;
+    Unit* b = kb.unit;
+    const int ab = ka.band, bb = kb.band;
+    if (ab > MaxSearchAltBand || bb > MaxSearchAltBand) {
+      if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
+      if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
+      keys_[i].reach = ReachOf(a);
+      keys_[j].reach = ReachOf(b);
+      window_ = WindowOf();  // the limits may have grown
+    }
+    const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+    if (diff >= window_) return Step::Stop;  // every later unit is farther
+    lastLosA_ = ab;
+    lastLosB_ = bb;
+    // Neither limit reaches: ClipOnUnitRange would refuse both directions.
+    if (diff * 60 >= (ka.reach > kb.reach ? ka.reach : kb.reach)) return Step::Next;
+    const int32_t d = LatDiffNm(ka.lat, kb.lat);
+    BaseLOS = LosRange(ab, bb);
+
+    int32_t limit = 0, range = 0, bearing = 0;
+    bool measured = false;
+    if (aSeesB && ClipOnUnitRange(a, b, d, &limit)) {
+      FindRangeBearing(a->Lat, a->Lon, b->Lat, b->Lon, &range, &bearing);
+      ++SearchWorkDone.ranged;
+      measured = true;
+      if (DU_NM(range) <= limit) DetailSearch(a, b, range, bearing, bb);
+    }
+    if (bSeesA && ClipOnUnitRange(b, a, d, &limit)) {
+      if (measured) {
+        bearing = static_cast<int32_t>((static_cast<uint32_t>(bearing) + kSliver180) & 0x7FFFFFFu);
+      } else {
+        FindRangeBearing(b->Lat, b->Lon, a->Lat, a->Lon, &range, &bearing);
+        ++SearchWorkDone.ranged;
+      }
+      if (DU_NM(range) <= limit) DetailSearch(b, a, range, bearing, ab);
+    }
+    return Step::Next;
+  }
+
+  void WalkPlain(size_t i) {
+    for (size_t j = i + 1; j < keys_.size(); ++j) {
+      ++SearchWorkDone.visited;
+      if (TestPair(i, j) == Step::Stop) break;
+    }
+  }
+
+  void BuildBuckets() {
+    for (int a = 0; a < 17; ++a)
+      for (int b = 0; b < 16; ++b) los_[a][b] = LosRange(a, b);
+    for (Bucket& b : buckets_) {
+      b.members.clear();
+      b.signatures = b.searches = 0;
+      b.maxLimit = 0;
+    }
+    for (size_t j = 0; j < keys_.size(); ++j) {
+      const PairKey& k = keys_[j];
+      if (!k.inGame) continue;  // never a partner of the walk
+      const int los = LosBandOf(k.band);
+      int16_t& slot = slots_[k.side * 16 + los];
+      if (slot < 0) {
+        // Buckets stay from sweep to sweep with their storage; an empty one is passed over.
+        slot = static_cast<int16_t>(buckets_.size());
+        buckets_.emplace_back();
+        buckets_.back().side = k.side;
+        buckets_.back().losBand = static_cast<uint8_t>(los);
+        auto at = std::find_if(bucketsBySide_.begin(), bucketsBySide_.end(), [&](const auto& e) { return e.first == k.side; });
+        if (at == bucketsBySide_.end()) at = bucketsBySide_.insert(bucketsBySide_.end(), {k.side, {}});
+        at->second.push_back(static_cast<uint16_t>(slot));
+      }
+      Bucket* b = &buckets_[static_cast<size_t>(slot)];
+      b->signatures |= k.signature;
+      b->searches |= k.search;
+      if (k.limit > b->maxLimit) b->maxLimit = k.limit;
+      b->members.push_back({static_cast<uint32_t>(j), k.lat, k.lon, k.signature, k.search, k.limit});
+    }
+    for (Bucket& b : buckets_) {
+      b.southOf.resize(b.members.size());
+      b.next = 0;
+      int32_t least = INT32_MAX;
+      for (size_t p = b.members.size(); p-- > 0;) {
+        least = std::min(least, b.members[p].lat);
+        b.southOf[p] = least;
+      }
+    }
+    mostBuilt_ = false;
+  }
+
+  // Greatest Lat over runs of the list (most_[k][j]: keys j..j + 2^k - 1), for the test that
+  // no unit between A and a far partner ends A's walk first; made when a sweep first needs it.
+  void BuildMostSouth() {
+    mostBuilt_ = true;
+    const size_t n = keys_.size();
+    size_t levels = 1;
+    while ((size_t{2} << (levels - 1)) <= n) ++levels;
+    most_.resize(levels);
+    most_[0].resize(n);
+    for (size_t j = 0; j < n; ++j) most_[0][j] = keys_[j].lat;
+    for (size_t k = 1, w = 1; k < levels; ++k, w *= 2) {
+      most_[k].resize(n - 2 * w + 1);
+      for (size_t j = 0; j < most_[k].size(); ++j) most_[k][j] = std::max(most_[k - 1][j], most_[k - 1][j + w]);
+    }
+  }
+
+  // Greatest Lat of keys first..last (inclusive).
+  int32_t MostSouth(size_t first, size_t last) {
+    const size_t len = last - first + 1;
+    if (len <= 64) {
+      int32_t most = keys_[first].lat;
+      for (size_t j = first + 1; j <= last; ++j) most = std::max(most, keys_[j].lat);
+      return most;
+    }
+    if (!mostBuilt_) BuildMostSouth();
+    const int k = std::bit_width(len) - 1;
+    return std::max(most_[k][first], most_[k][last + 1 - (size_t{1} << k)]);
+  }
+
+  // The partners of A that one of the two directions may test, in list order.
+  void WalkBuckets(size_t i) {
+    const PairKey& ka = keys_[i];
+    partners_.clear();
+    for (const auto& [side, list] : bucketsBySide_) {
+      if (side == ka.side) continue;
+      for (const uint16_t index : list) {
+        Bucket& b = buckets_[index];
+        const bool forward = (ka.search & b.signatures) != 0;
+        const bool backward = ka.inGame && (ka.signature & b.searches) != 0;
+        if (!forward && !backward) continue;
+        // The first member after A (A's index only grows from call to call).
+        while (b.next < b.members.size() && b.members[b.next].key <= i) ++b.next;
+        if (b.next == b.members.size()) continue;
+        const int32_t los = ka.band < 17 ? los_[ka.band][b.losBand] : LosRange(ka.band, b.losBand);
+        int32_t bound = 0;
+        if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
+        if (backward) bound = std::max(bound, ClipLimit(los, (ka.signature & b.searches & 16) != 0, b.maxLimit));
+        if (!WithinLimit(static_cast<int64_t>(b.southOf[b.next]) - ka.lat, bound)) continue;
+        // For members within the bound north or south of A, the mean latitude of the pair lies in
+        // a band whose least cosine bounds the east-west distance from below without a lookup per
+        // pair (a 256th is taken off for the table's interpolation).
+        const int64_t span = ((int64_t{bound} + 1) * kSliversPerNmLat + 59) / 60;  // WithinLimit(bound)
+        const int32_t cosLow = LeastCosine(ka.lat, span);
+        // The limits of the two directions, by whether the pair shares the bit 16 (ClipLimit).
+        const int32_t forwardPlain = ClipLimit(los, false, ka.limit);
+        const int32_t forwardEsm = ClipLimit(los, true, ka.limit);
+        const int32_t losEsm = los + los / 8;
+        for (size_t p = b.next; p < b.members.size(); ++p) {
+          if (static_cast<int64_t>(b.southOf[p]) - ka.lat >= span) break;
+          ++SearchWorkDone.visited;
+          const Bucket::Member& kb = b.members[p];
+          const uint32_t j = kb.key;
+          const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+          const int32_t forwardLimit = (ka.search & kb.signature & 16) ? forwardEsm : forwardPlain;
+          const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? losEsm : los, kb.limit);
+          const bool aSeesB = (ka.search & kb.signature) != 0 && WithinLimit(diff, forwardLimit);
+          const bool bSeesA = ka.inGame && (kb.search & ka.signature) != 0 && WithinLimit(diff, backwardLimit);
+          if (!aSeesB && !bSeesA) continue;
+          // A pair the latitude lets through may still be too far east or west for a test.
+          int64_t eastWest;
+          if (cosLow > 0 && diff <= span && diff >= -span) {
+            const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
+            eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
+          } else {
+            const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
+            eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+          }
+          if ((aSeesB && MayBeWithin(eastWest, forwardLimit)) || (bSeesA && MayBeWithin(eastWest, backwardLimit)))
+            partners_.push_back(j);
+        }
+      }
+    }
+    if (partners_.empty()) return;
+    std::sort(partners_.begin(), partners_.end());
+    // The walk ends at the first opposed unit beyond the window; only a unit between A and its
+    // last partner that lies that far south can end it before a partner.
+    size_t end = keys_.size();
+    if (static_cast<int64_t>(MostSouth(i + 1, partners_.back())) - ka.lat >= window_) {
+      for (size_t j = i + 1; j <= partners_.back(); ++j)
+        if (Opposed(ka, keys_[j]) && static_cast<int64_t>(keys_[j].lat) - ka.lat >= window_) {
+          end = j;
+          break;
+        }
+    }
+    for (const uint32_t j : partners_) {
+      if (j >= end || TestPair(i, j) == Step::Stop) break;
+    }
+  }
+
+  // BaseLOS of the last pair the plain walk would have come to among the walks of keys
+  // before end: the last unit A with an opposed unit after it, the first of which lies within
+  // the window, and its last opposed unit before the end of its walk.
+  void SettleLastLos(size_t end) {
+    std::vector<Kind>& kinds = kinds_;
+    kinds.clear();
+    for (size_t i = keys_.size(); i-- > 0;) {
+      const PairKey& ka = keys_[i];
+      if (i < end && ka.hasGroup) {
+        size_t first = keys_.size();
+        for (const Kind& k : kinds) {
+          const PairKey probe{nullptr, 0, 0, k.signature, k.search, 0, k.side, k.inGame, 1, 0, 0};
+          if (k.first < first && Opposed(ka, probe)) first = k.first;
+        }
+        if (first < keys_.size() && static_cast<int64_t>(keys_[first].lat) - ka.lat < window_) {
+          size_t last = first;
+          for (size_t j = first + 1; j < keys_.size(); ++j) {
+            if (!Opposed(ka, keys_[j])) continue;
+            if (static_cast<int64_t>(keys_[j].lat) - ka.lat >= window_) break;
+            last = j;
+          }
+          BaseLOS = LosRange(ka.band, keys_[last].band);
+          return;
+        }
+      }
+      bool known = false;
+      for (Kind& k : kinds)
+        if (k.side == ka.side && k.inGame == ka.inGame && k.signature == ka.signature && k.search == ka.search) {
+          k.first = i;
+          known = true;
+        }
+      if (!known) kinds.push_back({ka.side, ka.inGame, ka.signature, ka.search, i});
+    }
+  }
+
+  // Units alike for the walk (side, in the game, signature, search), with the nearest key of
+  // the kind after the unit looked at.
+  struct Kind {
+    uint8_t side, inGame;
+    uint16_t signature, search;
+    size_t first;
+  };
+
+  std::vector<PairKey> keys_;
+  int64_t window_ = 0;
+  int lastLosA_ = -1, lastLosB_ = -1;  // bands of the last pair the plain walk came to
+  std::vector<Bucket> buckets_;
+  std::vector<int16_t> slots_ = std::vector<int16_t>(256 * 16, -1);  // bucket by side x 16 + band
+  std::vector<std::pair<uint8_t, std::vector<uint16_t>>> bucketsBySide_;  // bucket indices by side
+  std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
+  bool mostBuilt_ = false;
+  int16_t los_[17][16];  // LosRange by effective band and line-of-sight band
+  std::vector<uint32_t> partners_;
+  std::vector<Kind> kinds_;
+  std::vector<SpecialRegion> regions_;
+  bool regionsMayDrop_ = false;
+  FetchAhead fetch_;
+};
+
+}  // namespace
 
 int16_t Search() {
   ResetForSweep();
+  ++SearchWorkDone.sweeps;
+  static PairSweep sweep;  // kept with its storage from sweep to sweep
+  sweep.Start();
+  if (!sweep.Run()) return 1;
 
-  // The window in colatitude: a latitude difference d (nm, truncated) exceeds MaxSearchRange
-  // exactly when the difference in slivers reaches this many.
-  auto windowOf = [] { return ((int64_t{MaxSearchRange} + 1) * kSliversPerNmLat + 59) / 60; };
-  int64_t window = windowOf();
-
-  // The fields the pair tests read, copied once in list order: none of them changes during the
-  // sweep, and the pair loop then walks one compact array instead of the records and their groups.
-  struct PairKey {
-    Unit* unit;
-    int32_t lat;
-    uint16_t signature;
-    uint16_t search;
-    uint8_t side;
-    uint8_t inGame;  // has a group and may be a target
-    uint8_t hasGroup;
-    uint8_t band;    // effective band
-    int64_t reach;   // 60 x (SearchLimit + 1) degrees of latitude in slivers: no test beyond
-  };
-  auto reachOf = [](const Unit* u) { return (int64_t{u->SearchLimit} + 1) * kSliversPerNmLat; };
-  static std::vector<PairKey> keys;
-  keys.clear();
-  for (Unit* u = Bhead.FirstUnit; u; u = u->Next)
-    keys.push_back({u, u->Lat, u->Signature, u->SearchFlags, u->Group ? u->Group->Side : uint8_t{0},
-                    static_cast<uint8_t>(u->Group && !(u->Flags & 0x80)),
-                    static_cast<uint8_t>(u->Group != nullptr), static_cast<uint8_t>(EffectiveBand(u->Band)),
-                    reachOf(u)});
-  // The line of sight of the last pair the sweep came to (kept as the sweep's BaseLOS); pairs
-  // too far apart for either search limit are passed over without their tests.
-  int losA = -1, losB = -1;
-  auto settleLos = [&] {
-    if (losA >= 0) BaseLOS = LosRange(losA, losB);
-    losA = -1;
-  };
-
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const PairKey& ka = keys[i];
-    Unit* a = ka.unit;
-    const int ab = ka.band;
-    for (size_t j = i + 1; ka.hasGroup && j < keys.size(); ++j) {
-      const PairKey& kb = keys[j];
-      if (!kb.inGame || ka.side == kb.side) continue;
-      const bool aSeesB = (ka.search & kb.signature) != 0;
-      const bool bSeesA = (kb.search & ka.signature) != 0 && ka.inGame;
-      if (!aSeesB && !bSeesA) continue;
-      Unit* b = kb.unit;
-      const int bb = kb.band;
-      if (ab > MaxSearchAltBand || bb > MaxSearchAltBand) {
-        if (ab > MaxSearchAltBand) SetUnitSearchRange(b);
-        if (bb > MaxSearchAltBand) SetUnitSearchRange(a);
-        keys[i].reach = reachOf(a);
-        keys[j].reach = reachOf(b);
-        window = windowOf();  // the limits may have grown
-      }
-      const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
-      if (diff >= window) break;  // every later unit is farther
-      // Neither limit reaches: ClipOnUnitRange would refuse both directions.
-      if (diff * 60 >= (ka.reach > kb.reach ? ka.reach : kb.reach)) {
-        losA = ab;
-        losB = bb;
-        continue;
-      }
-      const int32_t d = LatDiffNm(ka.lat, kb.lat);
-      losA = -1;
-      BaseLOS = LosRange(ab, bb);
-
-      int32_t limit = 0, range = 0, bearing = 0;
-      bool measured = false;
-      if (aSeesB && ClipOnUnitRange(a, b, d, &limit)) {
-        FindRangeBearing(a->Lat, a->Lon, b->Lat, b->Lon, &range, &bearing);
-        measured = true;
-        if (DU_NM(range) <= limit) DetailSearch(a, b, range, bearing, bb);
-      }
-      if (bSeesA && ClipOnUnitRange(b, a, d, &limit)) {
-        if (measured) {
-          bearing = static_cast<int32_t>((static_cast<uint32_t>(bearing) + kSliver180) & 0x7FFFFFFu);
-        } else {
-          FindRangeBearing(b->Lat, b->Lon, a->Lat, a->Lon, &range, &bearing);
-        }
-        if (DU_NM(range) <= limit) DetailSearch(b, a, range, bearing, ab);
-      }
-    }
-    settleLos();
-    if ((a->Signature & 0xA00) && !IsExact(a) && !CheckSonobuoys(a)) CheckSosus(a);
-    EventTask();
-    if (EventBreakFlag) return 1;
-  }
-
+  gSettleFetch.Begin();
   for (Group* g = Bhead.FirstGroup; g; g = g->Next)
     if (!SettleGroup(g)) return 1;
 
@@ -312,13 +686,12 @@ int16_t Search() {
 }
 
 bool ClipOnUnitRange(Unit* s, Unit* t, int32_t d, int32_t* limit) {
-  int32_t l = BaseLOS;
-  if (t->Signature & s->SearchFlags & 16) l += l / 8;
-  *limit = (l != 0 && s->SearchLimit >= l) ? l : s->SearchLimit;
+  *limit = ClipLimit(BaseLOS, (t->Signature & s->SearchFlags & 16) != 0, s->SearchLimit);
   return d <= *limit;
 }
 
 void DetailSearch(Unit* s, Unit* t, int32_t range, int32_t bearing, int tb) {
+  ++SearchWorkDone.tested;
   const int32_t nm = DU_NM(range);
   SearchRange = static_cast<uint16_t>(nm < 0 ? 0 : nm > 65535 ? 65535 : nm);
   SearchBearing = static_cast<uint16_t>(Degrees360(SliverDeg(bearing)));
@@ -486,7 +859,8 @@ bool Radar(Unit* s, Unit* t, int tb) {
   Method |= 16;
   DataKnown |= 7;
   if ((s->AirRadarBits & 64) && !(s->AirRadarBits & 32)) DataKnown |= 8;
-  DataKnown |= tb < 6 ? 16 : 48;
+  // Identification by the target's own band: a boat at band 5 counts as below the surface here.
+  DataKnown |= t->Band < 6 ? 16 : 48;
   return true;
 }
 
@@ -779,6 +1153,9 @@ void CalculateGroupUncertainty(Group* g) {
       // Told once: only when the group was held when the sweep came to it.
       if (heldBefore && g->Side == EnemySide && g->ShownType != 'R') LoseContact(g);
       g->Known = 0;
+      // The repaint with the message came while the group was still held: redraw the Group
+      // window so that its symbol goes.
+      if (heldBefore) NewOpMapFlag = true;
     }
   }
   if (g->Known != 0 && g->Side != FriendlySide) g->ShownType = get_group_type(g, 1);

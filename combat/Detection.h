@@ -13,6 +13,16 @@ struct SpecialRegion;
 
 int16_t Search();  // phase 4; 1 when EventBreakFlag stopped it
 
+// Work of the sweeps since the start of the run, for benchmarks: sweeps made, pairs of units
+// looked at, pairs whose range and bearing were computed, and sensor tests made.
+struct SearchWork {
+  uint64_t sweeps = 0;
+  uint64_t visited = 0;
+  uint64_t ranged = 0;
+  uint64_t tested = 0;
+};
+extern SearchWork SearchWorkDone;
+
 // The sensor test being made: detection method bits, knowledge bits, range (nm) and bearing
 // (degrees, searcher to target), and the line-of-sight range of the pair (nm).
 extern uint16_t Method;

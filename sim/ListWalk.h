@@ -5,7 +5,9 @@
 // head of the list, skipping the records it has already visited.
 #pragma once
 
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "state/Primitives.h"
 
@@ -13,8 +15,24 @@ template <typename T>
 class ListWalk {
  public:
   // Marks a record as visited by this walk.
-  void Visit(const T* record) { visited_.insert(record); }
-  bool Visited(const T* record) const { return visited_.count(record) != 0; }
+  void Visit(const T* record) {
+    if (count_ < kInline) {
+      inline_[count_++] = record;
+    } else {
+      more_.push_back(record);
+      ++count_;
+    }
+    sorted_.clear();
+  }
+  bool Visited(const T* record) const {
+    if (sorted_.empty() && count_ != 0) {
+      // Walks seldom resume: the visited records are looked up only then, in a sorted copy.
+      sorted_.assign(inline_, inline_ + std::min(count_, kInline));
+      sorted_.insert(sorted_.end(), more_.begin(), more_.end());
+      std::sort(sorted_.begin(), sorted_.end(), std::less<const T*>());
+    }
+    return std::binary_search(sorted_.begin(), sorted_.end(), record, std::less<const T*>());
+  }
   // The record to handle next: next when it is still alive and belongs (stillMember), else the
   // first record from head (following nextOf) that is alive and not yet visited.
   template <typename Member, typename NextOf>
@@ -26,5 +44,10 @@ class ListWalk {
   }
 
  private:
-  std::unordered_set<const T*> visited_;
+  // Most walks (a group's units) are short: their records stay out of the heap.
+  static constexpr size_t kInline = 16;
+  const T* inline_[kInline];
+  size_t count_ = 0;
+  std::vector<const T*> more_;
+  mutable std::vector<const T*> sorted_;
 };

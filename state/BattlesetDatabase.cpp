@@ -583,9 +583,10 @@ void calculate_new_sonar_info(uint8_t* sonar) {
   // A nominal range or percent of 0 means the sonar lacks that mode: nothing to search for.
   bool wantA = t4 > 0, wantP = t2 > 0;
   int A = 0, P = 0;
-  int sea = RFiftyTableSeaTypeIndex;
+  // The figures are read from the first sea type's table whatever the battleset's sea type:
+  // they describe the sonar itself.
   for (int r = 0; r < 66 && ((wantA && A == 0) || (wantP && P == 0)); ++r) {
-    int32_t entry = RFiftyEntry(sea, r, column);
+    int32_t entry = RFiftyEntry(0, r, column);
     if (wantA && A == 0 && entry >= t4) {
       A = a - r;
       sonar[8] = 50;

@@ -73,6 +73,11 @@ int tac_shift() {
 
 }  // namespace
 
+int32_t EastWestDistance(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2) {
+  int32_t mean = low32(((int64_t{kSliver90} - lat2) + (int64_t{kSliver90} - lat1)) >> 1);
+  return LongXLongSHR24(sub32(lon2, lon1), icosl(mean));
+}
+
 void FindRangeBearing(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, int32_t* range,
                       int32_t* bearing) {
   if (lat1 == lat2 && lon1 == lon2) {
@@ -80,8 +85,7 @@ void FindRangeBearing(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, in
     if (bearing) *bearing = 0;
     return;
   }
-  int32_t mean = low32(((int64_t{kSliver90} - lat2) + (int64_t{kSliver90} - lat1)) >> 1);
-  int32_t dx = LongXLongSHR24(sub32(lon2, lon1), icosl(mean));
+  int32_t dx = EastWestDistance(lat1, lon1, lat2, lon2);
   int32_t dy = sub32(lat1, lat2);
   int32_t a = iatanl(dx, dy);
   if (range) {

@@ -25,7 +25,11 @@ extern int32_t tac_map_miny;
 extern MapRect SmallMapRect;     // the strategic overview's picture in its window
 
 // Range in DU (range may be null) and compass bearing in slivers, 0..0x7FFFFFF, from point 1 to
-// point 2. Identical points: range 1, bearing 0.
+// point 2. Identical points: range 1, bearing 0. The range is never less than the magnitude of
+// the east-west distance below.
+// The east-west distance from point 1 to point 2 in DU (east positive), at their mean latitude,
+// as FindRangeBearing measures it.
+int32_t EastWestDistance(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2);
 void FindRangeBearing(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, int32_t* range,
                       int32_t* bearing);
 // Moves the position distance DU along course; at a pole (zero cosine) it stays put and

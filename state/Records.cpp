@@ -65,30 +65,49 @@ void InsertByLat(T*& first, T*& last, T* rec) {
 }
 
 // One stable insertion-sort pass: each record moves back past the records whose key is
-// strictly greater than its own.
+// strictly greater than its own. The list is almost sorted (only what moved since the last pass
+// is out of place), so the pass runs over a compact copy of the keys and relinks the list only
+// when an order changed.
 template <typename T>
 void ReSortByLat(T*& first, T*& last) {
-  T* rec = first ? first->Next : nullptr;
-  while (rec) {
-    T* next = rec->Next;
-    T* passed = nullptr;
-    for (T* w = rec->Prev; w && rec->Lat < w->Lat; w = w->Prev) passed = w;
-    if (passed) {
-      rec->Prev->Next = rec->Next;
-      if (rec->Next)
-        rec->Next->Prev = rec->Prev;
-      else
-        last = rec->Prev;
-      rec->Prev = passed->Prev;
-      rec->Next = passed;
-      if (passed->Prev)
-        passed->Prev->Next = rec;
-      else
-        first = rec;
-      passed->Prev = rec;
+  struct Entry {
+    int32_t lat;
+    T* rec;
+  };
+  // The records of the last pass, in its order, are fetched a few steps ahead of this walk
+  // (the order changes little from pass to pass); a record freed since is only fetched.
+  static std::vector<Entry> entries, previous;
+  entries.swap(previous);
+  entries.clear();
+  for (T* r = first; r; r = r->Next) {
+    if (entries.size() + 8 < previous.size()) {
+      const T* ahead = previous[entries.size() + 8].rec;
+      __builtin_prefetch(&ahead->Next);
+      __builtin_prefetch(&ahead->Lat);
     }
-    rec = next;
+    entries.push_back({r->Lat, r});
   }
+  bool moved = false;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (!(entries[i].lat < entries[i - 1].lat)) continue;
+    const Entry e = entries[i];
+    size_t j = i;
+    for (; j > 0 && e.lat < entries[j - 1].lat; --j) entries[j] = entries[j - 1];
+    entries[j] = e;
+    moved = true;
+  }
+  if (!moved) return;
+  T* prev = nullptr;
+  for (const Entry& e : entries) {
+    e.rec->Prev = prev;
+    if (prev)
+      prev->Next = e.rec;
+    else
+      first = e.rec;
+    prev = e.rec;
+  }
+  prev->Next = nullptr;
+  last = prev;
 }
 
 template <typename T>

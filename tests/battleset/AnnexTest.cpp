@@ -250,6 +250,35 @@ TEST(SonarFigures, AModeWithoutANominalRangeIsNotGained) {
   EXPECT_GT(annex_u16(dip, 2), 0);
 }
 
+TEST(SonarFigures, FiguresAreTheSameInEverySeaType) {
+  // The figures and column describe the sonar: a battleset of the second sea type gets those
+  // of the first table.
+  BattleSetNumber = 2;
+  CzRange = 33;
+  struct Case { char letter; uint16_t active, passive; uint8_t activePct, passivePct; };
+  // Long-range sonars read the rows where the two tables part.
+  const Case cases[] = {{'H', 150, 150, 50, 60}, {'T', 0, 200, 0, 50}, {'2', 12, 40, 50, 60}, {'S', 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    uint8_t figures[2][13] = {};
+    for (int sea = 0; sea < 2; ++sea) {
+      RFiftyTableSeaTypeIndex = sea;
+      uint8_t* s = figures[sea];
+      annex_put16(s, 2, c.active);
+      annex_put16(s, 4, c.passive);
+      s[7] = c.activePct;
+      s[8] = c.passivePct;
+      s[9] = static_cast<uint8_t>(c.letter);
+      calculate_new_sonar_info(s);
+    }
+    EXPECT_EQ(int(figures[1][10]), int(figures[0][10])) << c.letter;
+    EXPECT_EQ(int(figures[1][11]), int(figures[0][11])) << c.letter;
+    EXPECT_EQ(int(figures[1][12]), int(figures[0][12])) << c.letter;
+    EXPECT_EQ(int(figures[1][7]), int(figures[0][7])) << c.letter;
+    EXPECT_EQ(int(figures[1][8]), int(figures[0][8])) << c.letter;
+  }
+  RFiftyTableSeaTypeIndex = 0;
+}
+
 TEST_F(Annexes, ADiskIdBeyondItsTableIsRefused) {
   Bytes lists = annex_lists({{kShipAnnex, {disk_id(0, 0), disk_id(0, 7)}}});
   EXPECT_FALSE(Load(lists));

@@ -174,6 +174,28 @@ TEST_F(Detection, AtNightTheEyeFailsAndTheRadarFinds) {
   EXPECT_TRUE(target->Flags & 2) << "painted after a radar sweep";
 }
 
+TEST_F(Detection, RadarIdentifiesByTheTargetsOwnBand) {
+  // A snorkelling boat (band 5) counts as band 7 for the sensors, but a radar contact on it
+  // identifies it as one below the surface.
+  struct Case { uint8_t band; uint16_t known; };
+  const Case cases[] = {{5, 0x17}, {6, 0x37}, {9, 0x37}};
+  for (const Case& c : cases) {
+    ClearGame();
+    Unit* ship = Lookout(0, kLon, kColat);
+    ship->Signature |= 16;
+    ship->SurfRadarRange[1] = 20;
+    ship->SurfRadarPct = 100;
+    Unit* target = Place('U', 1, kLon, kColat, c.band);
+    BaseLOS = 100;
+    SearchRange = 10;
+    SearchBearing = 0;
+    Method = DataKnown = 0;
+    ASSERT_TRUE(Radar(ship, target, EffectiveBand(target->Band))) << int(c.band);
+    EXPECT_EQ(DataKnown, c.known) << int(c.band);
+    EXPECT_EQ(Method, 16) << int(c.band);
+  }
+}
+
 TEST_F(Detection, OutOfRangeFieldsAndBandsReadNoTableOutOfBounds) {
   // Weather, size and bands beyond the tables: the sweep reads only the tables' own entries
   // (under the address sanitizer an outside read would stop the test).
@@ -311,6 +333,40 @@ TEST_F(Detection, LostContactGoesToTheMessageLineWhenStaffIgnoresIt) {
   EXPECT_EQ(StaffCallsWith("Staff "), 0);
 }
 
+TEST_F(Detection, LostGroupIsNamedByItsWholeIdAndLeavesTheMap) {
+  LostContact = 1;
+  Unit* target = Place('U', 1, kLon, kColat, 4);
+  Group* g = target->Group;
+  g->ShownType = 'U';
+  g->Known = 4;
+  g->Region = alloc_URegion();
+  NewOpMapFlag = false;
+  CalculateGroupUncertainty(g);
+  EXPECT_EQ(g->Known, 0);
+  ASSERT_EQ(StaffCallsWith("lost contact"), 1);
+  EXPECT_EQ(fake_seam::calls.back(), "MessageLine Sir, we have lost contact with enemy group ZZU");
+  // The message's repaint came while the group was held: the Group window is drawn again.
+  EXPECT_TRUE(NewOpMapFlag);
+
+  // A group that was not held asks for no redraw.
+  NewOpMapFlag = false;
+  CalculateGroupUncertainty(g);
+  EXPECT_FALSE(NewOpMapFlag);
+  EXPECT_EQ(StaffCallsWith("lost contact"), 1);
+}
+
+TEST_F(Detection, DroppedUnitContactLeavesTheMap) {
+  Unit* u = Place('U', 1, kLon, kColat, 4);
+  u->Region = alloc_URegion();  // held, not detected since, no range to hold it by
+  u->Contact = 4;
+  u->Seen = 0;
+  NewOpMapFlag = false;
+  CalculateUnitUncertainty(u);
+  EXPECT_EQ(u->Region, nullptr);
+  EXPECT_EQ(u->Contact, 0);
+  EXPECT_TRUE(NewOpMapFlag);
+}
+
 TEST_F(Detection, CrossBearingWidthGrowsWithTheRange) {
   for (int16_t nm : {100, 300}) {
     ClearGame();
@@ -428,6 +484,57 @@ TEST_F(Detection, SonobuoysFixATargetTheyAlreadyHold) {
   }
   SonobuoyRegionHead = nullptr;
   DisposPtr(field);
+}
+
+TEST_F(Detection, SweepTriesTheFieldsOnUnitsInsideAndDropsExpiredOnes) {
+  Unit* target = NoisySub();
+  Unit* far = Place('U', 1, kLon + 2000000, kColat, 4);
+  far->Signature = 0x200;
+  auto field = [&](int32_t expiry, int32_t lon) {
+    SpecialRegion* f = alloc_SpecialRegion();
+    f->Side = 0;
+    f->Expiry = expiry;
+    f->Range = 4;
+    f->Sensitivity = 5;
+    f->LatMin = kColat - 1000;
+    f->LatMax = kColat + 1000;
+    f->LonMin = lon - 1000;
+    f->LonMax = lon + 1000;
+    f->Next = SonobuoyRegionHead;
+    SonobuoyRegionHead = f;
+    return f;
+  };
+  field(GameTime + 3600, kLon);
+  // A field that has run out, over neither unit: the next sweep walks the fields and drops it.
+  field(GameTime - 1, kLon + 5000000);
+  Sweeps(1);
+  ASSERT_NE(SonobuoyRegionHead, nullptr);
+  EXPECT_EQ(SonobuoyRegionHead->Next, nullptr);
+  bool heard = false;
+  for (int i = 0; i < 20 && !heard; ++i) {
+    Sweeps(1);
+    heard = (target->Methods & 0x1000) != 0;
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(far->Methods & 0x1000, 0);
+  DisposPtr(SonobuoyRegionHead);
+  SonobuoyRegionHead = nullptr;
+}
+
+TEST(Geometry, RangeIsNeverShorterThanTheEastWestDistance) {
+  // The sweep passes over pairs too far east or west for a test by this rule.
+  UseComputedTrigTables();
+  SeedRandom(3);
+  for (int n = 0; n < 20000; ++n) {
+    const int32_t lat1 = 0x2000000 - (Random() % 140 - 70) * 372827 - Random();
+    const int32_t lat2 = lat1 + (Random() % 2 ? 1 : -1) * (Random() % 1200) * 6211;
+    const int32_t lon1 = Random() * 2048;
+    const int32_t lon2 = lon1 + (Random() % 2 ? 1 : -1) * (Random() % 2400) * 6211;
+    int32_t range = 0, bearing = 0;
+    FindRangeBearing(lat1, lon1, lat2, lon2, &range, &bearing);
+    const int32_t dx = EastWestDistance(lat1, lon1, lat2, lon2);
+    ASSERT_GE(int64_t{range}, dx < 0 ? -int64_t{dx} : int64_t{dx}) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
+  }
 }
 
 TEST_F(Detection, NewContactsAreTheEnemysOnlyAndCanBeIgnored) {

@@ -316,6 +316,20 @@ TEST_F(Movement, EnemyGroupsAreDrawnWhereThePlayerBelievesThemToBe) {
   ShowAllFlag = false;
 }
 
+TEST_F(Movement, EnemyFlightLostOnTheMovePathIsRedrawnAway) {
+  LostContact = 1;
+  Group* enemy = Flight('A', 0, 1);  // orbiting: its estimate and screen place stay
+  enemy->EstLon = enemy->Lon;
+  enemy->EstLat = enemy->Lat;
+  MoveUnits();
+  // It was held exactly; its aircraft no longer are.
+  enemy->Known = 2;
+  NewOpMapFlag = false;
+  MoveUnits();
+  EXPECT_EQ(enemy->Known, 0);
+  EXPECT_TRUE(NewOpMapFlag) << "the lost group's symbol must be drawn away";
+}
+
 TEST_F(Movement, PicketSprintsDriftsAndCyclesThroughItsSector) {
   Group* g = Ship(25, 0);
   Unit* p = MakeUnit(g, 'S');

@@ -206,6 +206,26 @@ TEST_P(ReSortTest, StableOnePass) {
   EXPECT_EQ(GroupOrder(), expected) << c.name;
 }
 
+TEST_F(RecordsTest, ReSortGivesTheOrderOfAStableSortWhateverMoved) {
+  // Many records, many of them moved at once, with equal keys among them: the pass leaves
+  // the list in the order of a stable sort by latitude, with Prev links and the tail to match.
+  SeedRandom(5);
+  for (int32_t spread : {0, 40, 5000}) {
+    ClearGame();
+    std::vector<Group*> groups;
+    for (int i = 0; i < 300; ++i) groups.push_back(MakeGroup('S', (i / 3) * 100));
+    for (Group* g : groups)
+      if (Random() % 3 == 0) g->Lat += spread ? Random() % (2 * spread + 1) - spread : 0;
+    std::vector<Group*> expected = GroupOrder();
+    std::stable_sort(expected.begin(), expected.end(), [](const Group* a, const Group* b) { return a->Lat < b->Lat; });
+    re_sort_group_list();
+    ASSERT_EQ(GroupOrder(), expected) << spread;
+    const Group* prev = nullptr;
+    for (const Group* g = Bhead.FirstGroup; g; prev = g, g = g->Next) ASSERT_EQ(g->Prev, prev) << spread;
+    EXPECT_EQ(Bhead.LastGroup, prev) << spread;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReSortTest,
     ::testing::Values(
