@@ -243,7 +243,10 @@ void OrdersStep(Group* g, Step step) {
     MeasureOrder(g, c, r, &d, &b);
     if (r.Kind == kAIAirStrike) r.Range = 0;
     const AIOrder before = r;
-    step(g, c, &r, d, b);
+    if (r.State == kAIPause || r.State == kAIPauseLong)
+      r.State = kAIDone;  // a pause ends at the next visit
+    else
+      step(g, c, &r, d, b);
     // Only what the step changed is written back: a kind-2 record keeps its strike handle.
     if (r.State != before.State) put_u8(data, kAIOrderState, r.State);
     if (r.Range != before.Range && r.Kind != kAIAirStrike)
@@ -387,10 +390,6 @@ void eff113() {
         case kAIWaitInRange:
           if (r->Range >= d) r->State = kAIAttack;
           break;
-        case kAIPause:
-        case kAIPauseLong:
-          r->State = kAIDone;
-          break;
         default:
           break;
       }
@@ -442,10 +441,6 @@ void eff114() {
         }
         case kAIAttack:
           if (c && !AttackFlying(g, c)) PostSubmarineAttack(g, c);
-          r->State = kAIDone;
-          break;
-        case kAIPause:
-        case kAIPauseLong:
           r->State = kAIDone;
           break;
         default:

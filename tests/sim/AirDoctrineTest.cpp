@@ -13,12 +13,10 @@
 #include "sim/Doctrine.h"
 #include "sim/EventHandlers.h"
 #include "sim/EventQueue.h"
-#include "tests/combat/WeaponsFixture.h"
+#include "tests/sim/DoctrineGroups.h"
 #include "tests/sim/AIOrderRules.h"
 
 namespace {
-
-using weapons_fixture::Weapons;
 
 std::vector<SeavaneEvent*> Queued(uint8_t type, const Group* owner) {
   std::vector<SeavaneEvent*> out;
@@ -29,10 +27,10 @@ std::vector<SeavaneEvent*> Queued(uint8_t type, const Group* owner) {
 
 std::vector<uint8_t> Bytes(const SeavaneEvent* e) { return std::vector<uint8_t>(e->Data, e->Data + e->DataLen); }
 
-class AirDoctrine : public Weapons {
+class AirDoctrine : public doctrine_groups::DoctrineGroups {
  protected:
   void SetUp() override {
-    Weapons::SetUp();
+    DoctrineGroups::SetUp();
     plane_ = db.add(kPlaneAnnex);
     planeDisk_.assign(kAnnexDiskSize[kPlaneAnnex], 0);
     for (int slot = 0; slot < 21; ++slot) annex_put16(planeDisk_.data(), 6 + 2 * slot, kNoAnnex);
@@ -45,7 +43,7 @@ class AirDoctrine : public Weapons {
     ResidentDiskAnnex = -1;
     AnnexDisk[kPlaneAnnex] = nullptr;
     AnnexDiskRecCount[kPlaneAnnex] = 0;
-    Weapons::TearDown();
+    DoctrineGroups::TearDown();
   }
   // A loadout of the aircraft type in a mission slot with a range in nm.
   uint16_t Loadout(int slot, uint16_t rangeNm) {
@@ -55,22 +53,15 @@ class AirDoctrine : public Weapons {
     annex_put16(planeDisk_.data(), 6 + 2 * slot, static_cast<uint16_t>(0xD800 | annex_index(id)));
     return id;
   }
-  Group* Make(char type, uint8_t side, int units = 1, int32_t lat = kSliver90 / 2) {
-    Group* g = test_records::MakeGroup(type, lat, side);
-    for (int i = 0; i < units; ++i) {
-      Unit* u = test_records::MakeUnit(g, type);
-      u->DamagePoints = 100;
-      u->MaxSpeed = 30;
+  // A player air group of flights of four aircraft, tenths of nm from the group.
+  static Group* Flights(int flights, const Group* from, int tenths) {
+    Group* air = Make('A', 0, 30, flights);
+    for (Unit* u = air->Units; u; u = u->GroupNext) {
+      u->Air = alloc_AirRec();
+      u->Air->Count = 4;
     }
-    g->MaxSpeed = 30;
-    return g;
-  }
-  static void PlaceFrom(Group* g, const Group* from, int tenths, int32_t course = kSliver180) {
-    weapons_fixture::PositionAt(from->Lat, from->Lon, tenths, course, &g->Lat, &g->Lon);
-    for (Unit* u = g->Units; u; u = u->GroupNext) {
-      u->Lat = g->Lat;
-      u->Lon = g->Lon;
-    }
+    PlaceFrom(air, from, tenths);
+    return air;
   }
   // A computer carrier with one batch of the aircraft type aboard.
   Group* Carrier(uint8_t count, uint16_t loadout) {
@@ -91,7 +82,7 @@ TEST_F(AirDoctrine, StrikeAtThreeShipsIsReadiedFirstAndLaunchedThroughItsOrder) 
   const uint16_t other = Loadout(1, 100);
   Loadout(5, 250);
   Group* cv = Carrier(20, other);
-  Group* ships = Make('S', 0, 3);
+  Group* ships = Make('S', 0, 30, 3);
   PlaceFrom(ships, cv, 1000);
 
   ASSERT_TRUE(MakeAirStrike(cv, ships));
@@ -151,7 +142,7 @@ TEST_F(AirDoctrine, LoadoutMustReachTwiceTheDistanceInMiles) {
     test_records::ClearGame();
     const uint16_t attack = Loadout(5, c.range);
     Group* cv = Carrier(20, attack);
-    Group* ships = Make('S', 0, 3);
+    Group* ships = Make('S', 0, 30, 3);
     PlaceFrom(ships, cv, c.tenths);
     EXPECT_EQ(MakeAirStrike(cv, ships), c.strike);
     EXPECT_EQ(Queued(kEvAI, cv).size(), c.strike ? 1u : 0u);
@@ -161,7 +152,7 @@ TEST_F(AirDoctrine, LoadoutMustReachTwiceTheDistanceInMiles) {
 TEST_F(AirDoctrine, StrikeWithTheRightLoadoutLaunchesAtOnce) {
   const uint16_t attack = Loadout(6, 300);
   Group* cv = Carrier(8, attack);
-  Group* ships = Make('S', 0, 3);
+  Group* ships = Make('S', 0, 30, 3);
   PlaceFrom(ships, cv, 1000);
   ASSERT_TRUE(MakeAirStrike(cv, ships));
   EXPECT_TRUE(Queued(kEvReadyAir, cv).empty());
@@ -183,12 +174,7 @@ TEST_F(AirDoctrine, StrikeWithTheRightLoadoutLaunchesAtOnce) {
 TEST_F(AirDoctrine, TwoFlightsOfFourDrawAtMostSixteenFighters) {
   const uint16_t fighter = Loadout(15, 300);
   Group* cv = Carrier(20, fighter);
-  Group* air = Make('A', 0, 2);
-  for (Unit* u = air->Units; u; u = u->GroupNext) {
-    u->Air = alloc_AirRec();
-    u->Air->Count = 4;
-  }
-  PlaceFrom(air, cv, 1000);
+  Group* air = Flights(2, cv, 1000);
   ASSERT_TRUE(MakeAirStrike(cv, air));
   std::vector<SeavaneEvent*> launch = Queued(kEvLaunchAir, cv);
   ASSERT_EQ(launch.size(), 1u);
@@ -202,12 +188,7 @@ TEST_F(AirDoctrine, TwoFlightsOfFourDrawAtMostSixteenFighters) {
   second->Loadout = fighter;
   second->Status = 8;
   add_plane_to_unit(second, cv2->Units);
-  Group* air2 = Make('A', 0, 2);
-  for (Unit* u = air2->Units; u; u = u->GroupNext) {
-    u->Air = alloc_AirRec();
-    u->Air->Count = 4;
-  }
-  PlaceFrom(air2, cv2, 1000);
+  Group* air2 = Flights(2, cv2, 1000);
   ASSERT_TRUE(MakeAirStrike(cv2, air2));
   EXPECT_EQ(second->Committed, 0);
   EXPECT_EQ(Queued(kEvLaunchAir, cv2)[0]->Data[0], 1);
@@ -221,7 +202,7 @@ TEST_F(AirDoctrine, AWaitingStrikeIsFreedOnceWithItsOrderHoweverTheOrderGoes) {
     const uint16_t other = Loadout(1, 100);
     Loadout(5, 250);
     Group* cv = Carrier(20, other);
-    Group* ships = Make('S', 0, 3);
+    Group* ships = Make('S', 0, 30, 3);
     PlaceFrom(ships, cv, 1000);
     const size_t blocks = LiveBlockCount();
     ASSERT_TRUE(MakeAirStrike(cv, ships));
@@ -255,7 +236,9 @@ TEST_F(AirDoctrine, AWaitingStrikeIsFreedOnceWithItsOrderHoweverTheOrderGoes) {
         break;
     }
     EXPECT_EQ(EnemyStrikeCount(), 0);
-    if (how == OrderRemoved) EXPECT_EQ(LiveBlockCount(), blocks + 2);  // the ready order and its payload
+    if (how == OrderRemoved) {
+      EXPECT_EQ(LiveBlockCount(), blocks + 2);  // the ready order and its payload
+    }
   }
 }
 
@@ -390,7 +373,9 @@ TEST_F(AirDoctrine, AttacksAtAUnitThatChangedGroupFollowIt) {
   for (size_t i = 0; i < ie.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ie[i]->Data), 3), std::string(intercepts[i].newId, 3));
-    if (intercepts[i].len > 4) EXPECT_EQ(ie[i]->Data[4], intercepts[i].newUnit);
+    if (intercepts[i].len > 4) {
+      EXPECT_EQ(ie[i]->Data[4], intercepts[i].newUnit);
+    }
   }
 }
 
@@ -419,6 +404,185 @@ TEST_F(AirDoctrine, ReachOfAnAircraftsWeaponsByTargetType) {
     int32_t nm;
   } cases[] = {{'A', 15}, {'H', 15}, {'M', 15}, {'S', 40}, {'C', 40}, {'b', 40}, {'U', 7}};
   for (const Case& c : cases) EXPECT_EQ(CheckAirUnitWeapons(u, c.type), c.nm) << c.type;
+}
+
+// --- The answer to a detected player group --------------------------------------------------
+
+class AirAnswer : public AirDoctrine {
+ protected:
+  // An armed aircraft unit of a group, formed up, with fuel for hours.
+  Unit* Aircraft(Group* g) {
+    Unit* u = test_records::MakeUnit(g, 'A');
+    u->DamagePoints = 100;
+    u->MaxSpeed = 480;
+    u->Air = alloc_AirRec();
+    u->Air->Count = 2;
+    u->Air->RefuelFuel = 4 * 3600 * 4;
+    MissileSpec asm_;
+    asm_.surf = 120;
+    asm_.shipHit = 60;
+    AddMount(u, Missile(asm_), {2});
+    return u;
+  }
+  void Answer() {
+    StartGroup = Bhead.FirstGroup;
+    EndGroup = nullptr;
+    eff112();
+  }
+};
+
+TEST_F(AirAnswer, AFreeComputerAirGroupInterceptsAndNothingMoreIsSent) {
+  Group* ships = Make('S', 0, 20);
+  Detected(ships);
+  Group* air = test_records::MakeGroup('A', kSliver90 / 2, 1);
+  Aircraft(air);
+  air->MaxSpeed = 480;
+  PlaceFrom(air, ships, 500);
+  Loadout(5, 400);
+  Group* cv = Carrier(20, kNoAnnex);
+  PlaceFrom(cv, ships, 800);
+  Answer();
+  std::vector<SeavaneEvent*> intercept = Queued(kEvIntercept, air);
+  ASSERT_EQ(intercept.size(), 1u);
+  EXPECT_EQ(std::memcmp(intercept[0]->Data, ships->Id, 4), 0);
+  EXPECT_TRUE(Queued(kEvAI, cv).empty());  // answered: no strike
+  EXPECT_TRUE(IsSomebodyAttacking(ships));
+  Answer();
+  EXPECT_EQ(Queued(kEvIntercept, air).size(), 1u);
+}
+
+TEST_F(AirAnswer, APatrolAircraftOfAFormationIsSplitOffUnlessItIsGoingHome) {
+  for (uint8_t patrolState : {uint8_t{5}, uint8_t{4}}) {
+    SCOPED_TRACE(int(patrolState));
+    test_records::ClearGame();
+    Group* ships = Make('S', 0, 20);
+    Detected(ships);
+    Group* escort = Make('S', 1, 30);
+    PlaceFrom(escort, ships, 400);
+    Unit* patrol = Aircraft(escort);
+    patrol->Lat = escort->Lat;
+    patrol->Lon = escort->Lon;
+    const uint8_t number = patrol->Number;
+    char escortId[4];
+    std::memcpy(escortId, escort->Id, 4);
+    uint8_t* order = static_cast<uint8_t*>(NewPtr(8));
+    std::memset(order, 0, 8);
+    order[5] = patrolState;
+    SeavaneEvent* patrolEvent = PostSeavaneEvent(escort, static_cast<int8_t>(number), kEvAirPatrol, order,
+                                                 kEventCountdown, 300);
+    // A player's attack aimed at the aircraft, which must follow it to its new group.
+    uint8_t* list = static_cast<uint8_t*>(NewPtr(1 + kAttackEntrySize));
+    std::memset(list, 0, 1 + kAttackEntrySize);
+    list[0] = 1;
+    std::memcpy(list + 1, escortId, 4);
+    list[1 + kAttackTargetUnit] = number;
+    PostSeavaneEvent(ships, -1, kEvAttack, list, kEventCountdown, 60);
+
+    Answer();
+    if (patrolState == 4) {
+      EXPECT_EQ(patrol->Group, escort);
+      EXPECT_EQ(patrolEvent->Data[5], 4);
+      continue;
+    }
+    Group* split = patrol->Group;
+    ASSERT_NE(split, escort);
+    EXPECT_EQ(split->Type, 'A');
+    EXPECT_EQ(split->Side, 1);
+    EXPECT_EQ(split->Units, patrol);
+    EXPECT_EQ(patrol->Station, 0);
+    EXPECT_EQ(patrol->RingMask, 1);
+    EXPECT_EQ(escort->Units->GroupNext, nullptr);  // the escort keeps its ship only
+    EXPECT_EQ(patrolEvent->Data[5], 0);
+    EXPECT_EQ(std::memcmp(list + 1, split->Id, 3), 0);
+    EXPECT_EQ(list[1 + kAttackTargetUnit], patrol->Number);
+    ASSERT_EQ(Queued(kEvIntercept, split).size(), 1u);
+  }
+}
+
+TEST_F(AirAnswer, WithoutAircraftToSendTheNearestCarrierStrikes) {
+  Group* ships = Make('S', 0, 20, 3);
+  Detected(ships);
+  Loadout(5, 400);
+  Group* near = Carrier(20, kNoAnnex);
+  PlaceFrom(near, ships, 800);
+  Group* far = Carrier(20, kNoAnnex);
+  PlaceFrom(far, ships, 1200);
+  Answer();
+  EXPECT_EQ(Queued(kEvAI, near).size(), 1u);
+  EXPECT_TRUE(Queued(kEvAI, far).empty());
+  ships->Known = 0;  // undetected: no answer
+  Answer();
+  EXPECT_TRUE(Queued(kEvAI, far).empty());
+}
+
+TEST_F(AirDoctrine, AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
+  Group* ours = Make('S', 0);
+  Unit* defender = ours->Units;
+  defender->AirRange = 400;  // 40 nm
+  struct Case {
+    const char* what;
+    char type;
+    int tenths;
+    uint8_t contact;
+    int answered;      // salvos of ours already flying at it
+    bool aimsAtUs;
+    int32_t seeker;
+    uint16_t reach;  // tenths
+    bool counts;
+  } cases[] = {
+      {"aircraft in reach", 'A', 300, 2, 0, false, 0, 400, true},
+      {"beyond reach", 'A', 420, 2, 0, false, 0, 400, false},
+      {"held only as a region", 'A', 300, 4, 0, false, 0, 400, false},
+      {"answered aircraft", 'A', 300, 2, 2, false, 0, 400, false},
+      {"answered, but within a quarter of the reach", 'H', 90, 2, 2, false, 0, 400, true},
+      {"answered missile at us within 10 nm", 'M', 80, 2, 1, true, 60, 200, true},
+      {"answered missile at another unit at 8 nm", 'M', 80, 2, 1, false, 60, 200, false},
+      {"missile at another unit, seeker on in 10 s", 'M', 300, 2, 0, false, 10, 400, false},
+      {"missile at another unit, seeker on in 20 s", 'M', 300, 2, 0, false, 20, 400, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_records::ClearGame();
+    ours = Make('S', 0);
+    defender = ours->Units;
+    defender->AirRange = c.reach;
+    Group* escort = Make('S', 0);
+    Group* g = Make(c.type, 1);
+    PlaceFrom(g, ours, c.tenths, kSliver90);
+    Unit* u = g->Units;
+    u->Contact = c.contact;
+    if (c.type == 'M') {
+      u->Missile = alloc_MissileRec();
+      u->Missile->Target = c.aimsAtUs ? defender : escort->Units;
+      u->Missile->Salvo = 1;
+      u->Missile->SeekerDelay = c.seeker;
+    } else {
+      u->Air = alloc_AirRec();
+      u->Air->Count = 2;
+    }
+    if (c.answered) {
+      Group* salvo = Make('M', 0);
+      salvo->Units->AirState = 8;
+      salvo->Units->Missile = alloc_MissileRec();
+      salvo->Units->Missile->Launcher = defender;
+      salvo->Units->Missile->Target = u;
+      salvo->Units->Missile->Salvo = static_cast<uint8_t>(c.answered);
+    }
+    EXPECT_EQ(FindAirTarget(defender, nullptr), c.counts ? u : nullptr);
+  }
+  // Walked outward: the nearer first, then the next beyond it.
+  test_records::ClearGame();
+  ours = Make('S', 0);
+  defender = ours->Units;
+  defender->AirRange = 400;
+  Group* near = Make('A', 1);
+  Group* far = Make('A', 1);
+  PlaceFrom(near, ours, 100, 0);
+  PlaceFrom(far, ours, 200, kSliver90);
+  near->Units->Contact = far->Units->Contact = 2;
+  EXPECT_EQ(FindAirTarget(defender, nullptr), near->Units);
+  EXPECT_EQ(FindAirTarget(defender, near->Units), far->Units);
+  EXPECT_EQ(FindAirTarget(defender, far->Units), nullptr);
 }
 
 }  // namespace

@@ -12,12 +12,11 @@
 #include "sim/AirDoctrine.h"
 #include "sim/Doctrine.h"
 #include "sim/EventQueue.h"
-#include "tests/combat/WeaponsFixture.h"
+#include "tests/sim/DoctrineGroups.h"
 #include "tests/sim/AIOrderRules.h"
 
 namespace {
 
-using weapons_fixture::Weapons;
 
 // Attack events as they are dispatched: owner and target id of the first entry.
 struct PostedAttack {
@@ -44,39 +43,16 @@ AIOrder OrderOf(const SeavaneEvent* e) {
   return r;
 }
 
-class Doctrine : public Weapons {
+class Doctrine : public doctrine_groups::DoctrineGroups {
  protected:
   void SetUp() override {
-    Weapons::SetUp();
+    DoctrineGroups::SetUp();
     gAttacks.clear();
     oldAttack_ = SetSeavaneEventHandler(kEvAttack, RecordAttack);
   }
   void TearDown() override {
     SetSeavaneEventHandler(kEvAttack, oldAttack_);
-    Weapons::TearDown();
-  }
-  // A group of one unit at (lat, lon) with a top speed.
-  Group* Make(char type, uint8_t side, int16_t maxKts, int32_t lat = kSliver90 / 2, int32_t lon = 0) {
-    Group* g = test_records::MakeGroup(type, lat, side);
-    g->Lon = lon;
-    Unit* u = test_records::MakeUnit(g, type);
-    u->DamagePoints = 100;
-    u->MaxSpeed = maxKts;
-    g->MaxSpeed = maxKts;
-    return g;
-  }
-  // Moves the group (and its unit) to tenths of nm from the other group along a course.
-  static void PlaceFrom(Group* g, const Group* from, int tenths, int32_t course = kSliver180) {
-    weapons_fixture::PositionAt(from->Lat, from->Lon, tenths, course, &g->Lat, &g->Lon);
-    for (Unit* u = g->Units; u; u = u->GroupNext) {
-      u->Lat = g->Lat;
-      u->Lon = g->Lon;
-    }
-  }
-  // A contact the computer holds exactly.
-  static void Detected(Group* g) {
-    g->Known = 2;
-    for (Unit* u = g->Units; u; u = u->GroupNext) u->Contact = 2;
+    DoctrineGroups::TearDown();
   }
   // One pass of the doctrine phases and the event phase, 30 s on.
   void Pass() {
