@@ -3,6 +3,9 @@
 void eff107() {}
 void eff108() {}
 
+// Not built yet: the group keeps its path.
+void HandleLanding(Group*, Group*, int16_t) {}
+
 // Not handled yet: the event is freed when due.
 void ProcessReadyAirEvent(SeavaneEvent*, EventData) {}
 void ProcessLaunchAirEvent(SeavaneEvent*, EventData) {}

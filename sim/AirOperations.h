@@ -6,6 +6,9 @@
 void eff107();  // phase 10: readying, over the group slice
 void eff108();  // phase 11: low-altitude crashes and orbiting, over the group slice
 
+// Sends an air group home (or to the destination group); clearEvents drops its air orders.
+void HandleLanding(Group* group, Group* destination, int16_t clearEvents);
+
 // Event handlers, called by the dispatcher; a nonzero result asks to run again.
 void ProcessReadyAirEvent(SeavaneEvent* event, EventData data);
 void ProcessLaunchAirEvent(SeavaneEvent* event, EventData data);

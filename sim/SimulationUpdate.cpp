@@ -7,6 +7,7 @@
 #include "sim/Movement.h"
 #include "sim/PathFollowing.h"
 #include "sim/Weather.h"
+#include "sim/AirDoctrine.h"
 #include "sim/Doctrine.h"
 #include "sim/MovementOrders.h"
 #include "sim/AirOperations.h"

@@ -16,6 +16,7 @@ struct BlockInfo {
   uint32_t size;   // size asked for
   bool record;     // kept as a dead block after DisposPtr
   bool dead;       // a disposed record block, kept until ReleaseDeadRecords
+  BlockFinalizer finalizer = nullptr;
 };
 
 // Every block handed out and not yet released, keyed by its address.
@@ -57,7 +58,7 @@ void* Allocate(uint32_t size, bool record) {
     gFatal("Memory Allocation Failure", "NewPtr");
     return nullptr;
   }
-  Blocks()[block] = BlockInfo{size, record, false};
+  Blocks()[block] = BlockInfo{size, record, false, nullptr};
   return block;
 }
 
@@ -70,7 +71,7 @@ void* NewFileBuffer(size_t size, size_t limit) {
   if (size == 0 || size > limit || size > kMaxFileBuffer) return nullptr;
   void* block = std::malloc(size);
   if (!block) return nullptr;
-  Blocks()[block] = BlockInfo{static_cast<uint32_t>(size), false, false};
+  Blocks()[block] = BlockInfo{static_cast<uint32_t>(size), false, false, nullptr};
   return block;
 }
 
@@ -79,6 +80,12 @@ void DisposPtr(void* block) {
   auto& blocks = Blocks();
   auto it = blocks.find(block);
   if (it == blocks.end() || it->second.dead) return;
+  if (BlockFinalizer finalizer = it->second.finalizer) {
+    it->second.finalizer = nullptr;
+    finalizer(block);  // may allocate and free other blocks: look the block up again
+    it = blocks.find(block);
+    if (it == blocks.end() || it->second.dead) return;
+  }
   if (it->second.record) {
     it->second.dead = true;
     DeadRecords().push_back(block);
@@ -86,6 +93,14 @@ void DisposPtr(void* block) {
   }
   blocks.erase(it);
   std::free(block);
+}
+
+bool SetBlockFinalizer(void* block, BlockFinalizer finalizer) {
+  if (!block) return false;
+  auto it = Blocks().find(block);
+  if (it == Blocks().end() || it->second.dead) return false;
+  it->second.finalizer = finalizer;
+  return true;
 }
 
 uint32_t GetPtrSize(const void* block) {

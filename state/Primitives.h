@@ -24,6 +24,10 @@ void* NewFileBuffer(size_t size, size_t limit);
 inline constexpr size_t kMaxFileBuffer = 64u * 1024u * 1024u;
 
 void DisposPtr(void* block);             // null, unknown and dead blocks are ignored
+// A routine DisposPtr calls once with a live block just before freeing it, for blocks that hold
+// handles of records owned with them. Null removes it. False when the block is not live.
+using BlockFinalizer = void (*)(void* block);
+bool SetBlockFinalizer(void* block, BlockFinalizer finalizer);
 template <typename T>
 void DisposHandle(T** block) {           // DisposPtr, then the variable becomes null
   DisposPtr(static_cast<void*>(*block));

@@ -18,6 +18,9 @@
 #include "state/Primitives.h"
 #include "state/ResourceFile.h"
 #include "state/BattlesetParameters.h"
+#include "state/Options.h"
+#include "sim/MapState.h"
+#include "sim/SimulationUpdate.h"
 #include "tests/fakes/GameRecords.h"
 
 namespace vemo_game {
@@ -55,6 +58,26 @@ class Battleset {
   CalendarClock old_ = nullptr;
   bool chosen_ = false;
 };
+
+// Loads a scenario of the chosen battleset afresh, as a new game does, with the player on
+// friendlySide, weather on, the generator seeded and the time factor 30 requested.
+inline void LoadNewGame(int scenario, uint8_t friendlySide, uint32_t seed) {
+  SetDefaultOptions();
+  std::memset(GameOptions, 0, sizeof GameOptions);
+  GameOptions[kOptWeather] = 1;
+  FriendlySide = friendlySide;
+  EnemySide = friendlySide == 0 ? 1 : 0;
+  ScenarioNumber = static_cast<int16_t>(scenario);
+  StartOverAgain = 0;
+  SeedRandom(seed);
+  delete_old_memory();
+  assign_group_id(nullptr);
+  init_global_variables();
+  EXPECT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
+  // What the first repaint of a new game sets.
+  UpdateClockState();
+  NewTimeFactor = 30;
+}
 
 // Compares dump with the file at path (relative to the source tree), line by line so that a
 // difference names its place; with SEAVANE_REGENERATE_DUMPS set it rewrites the file instead

@@ -86,21 +86,7 @@ class VemoRun : public testing::Test {
 
   // Loads the scenario afresh, as a new game does.
   void Load(int scenario) {
-    SetDefaultOptions();
-    std::memset(GameOptions, 0, sizeof GameOptions);
-    GameOptions[kOptWeather] = 1;
-    FriendlySide = 0;
-    EnemySide = 1;
-    ScenarioNumber = static_cast<int16_t>(scenario);
-    StartOverAgain = 0;
-    SeedRandom(4321);
-    delete_old_memory();
-    assign_group_id(nullptr);
-    init_global_variables();
-    EXPECT_TRUE(LoadScenario(kLoadBattlesetScenario)) << szScenarioError;
-    // What the first repaint of a new game sets.
-    UpdateClockState();
-    NewTimeFactor = 30;
+    vemo_game::LoadNewGame(scenario, 0, 4321);
     tick_ = 1000;
   }
   // One update of the main loop at factor 30: 30 game seconds.

@@ -108,6 +108,31 @@ TEST_F(MemfsTest, DeadRecordsAreNotReusedUntilReleased) {
   EXPECT_FALSE(IsValidPtr(rec));
 }
 
+// A finaliser runs once, with the block still readable, whichever way the block is freed.
+std::vector<uint8_t> gFinalised;
+void NoteFinalised(void* block) { gFinalised.push_back(*static_cast<uint8_t*>(block)); }
+
+TEST_F(MemfsTest, FinaliserRunsOnceWhenTheBlockIsFreed) {
+  gFinalised.clear();
+  uint8_t* a = static_cast<uint8_t*>(NewPtr(4));
+  uint8_t* b = static_cast<uint8_t*>(NewRecordPtr(4));
+  uint8_t* c = static_cast<uint8_t*>(NewPtr(4));
+  a[0] = 1;
+  b[0] = 2;
+  c[0] = 3;
+  EXPECT_TRUE(SetBlockFinalizer(a, NoteFinalised));
+  EXPECT_TRUE(SetBlockFinalizer(b, NoteFinalised));
+  EXPECT_TRUE(SetBlockFinalizer(c, NoteFinalised));
+  EXPECT_TRUE(SetBlockFinalizer(c, nullptr));
+  DisposPtr(a);
+  DisposPtr(b);
+  DisposPtr(b);  // a dead record: ignored
+  DisposPtr(c);
+  EXPECT_EQ(gFinalised, (std::vector<uint8_t>{1, 2}));
+  EXPECT_FALSE(SetBlockFinalizer(a, NoteFinalised));
+  EXPECT_FALSE(SetBlockFinalizer(nullptr, NoteFinalised));
+}
+
 TEST_F(MemfsTest, FileBuffersFailByReturnValue) {
   EXPECT_EQ(NewFileBuffer(0, 100), nullptr);
   EXPECT_EQ(NewFileBuffer(101, 100), nullptr);
