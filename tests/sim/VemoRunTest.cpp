@@ -28,6 +28,7 @@
 #include "state/Primitives.h"
 #include "state/Options.h"
 #include "state/Records.h"
+#include "tests/fakes/FakeSeam.h"
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/VemoGame.h"
 
@@ -100,8 +101,8 @@ class VemoRun : public testing::Test {
     for (int update = 0; update < 7200 / 30 && !StartOverAgain; ++update) Update();
     return DumpRun();
   }
-  // Plays a scenario from its start (below).
-  void Play(int scenario, Voyage* voyage);
+  // Plays a scenario from its start for a number of game seconds (below).
+  void Play(int scenario, int seconds, Voyage* voyage);
   vemo_game::Battleset battleset;
   uint32_t tick_ = 1000;
 };
@@ -180,17 +181,19 @@ bool StillHeadsFor(const Ordered& o) {
   return IsValidGroup(g) && g->Path && g->Path->Lon == o.pointLon && g->Path->Lat == o.pointLat;
 }
 
-// What a voyage through a scenario met: ships and submarines on land, and air groups that
-// were given no throttle and circle where they are.
+// What a voyage through a scenario met: ships and submarines on land, air groups that were
+// given no throttle and circle where they are, and the player's aircraft lost for want of fuel
+// before the end of their scripted path (after it they fly on until the player orders them).
 struct Voyage {
   std::vector<std::string> aground;
   std::vector<std::string> orbiting;
+  std::vector<std::string> outOfFuel;
 };
 
-// Plays a scenario from its start for two game hours with no way given by hand. The speed,
+// Plays a scenario from its start with no way given by hand. The speed,
 // depth and throttle orders due at the start are carried out in the first event phase; every
 // group given way along a path sails toward its next point at its speeds.
-void VemoRun::Play(int scenario, Voyage* voyage) {
+void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
   SCOPED_TRACE("scenario " + std::to_string(scenario));
   Load(scenario);
   LandMap land;
@@ -244,10 +247,21 @@ void VemoRun::Play(int scenario, Voyage* voyage) {
   }
   EXPECT_TRUE(std::any_of(ordered.begin(), ordered.end(), [](const Ordered& o) { return o.moves; }));
 
-  for (int update = 1; update < 7200 / 30 && !StartOverAgain; ++update) {
+  for (int update = 1; update < seconds / 30 && !StartOverAgain; ++update) {
     for (Ordered& o : ordered)
       if (o.moves && StillHeadsFor(o)) o.run += PassDistance(o.group->SpeedDU);
+    std::vector<std::string> underway;  // ids of the groups with path points left
+    for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
+      if (g->Path) underway.push_back(Id(g));
+    const size_t calls = fake_seam::calls.size();
     Update();
+    for (size_t c = calls; c < fake_seam::calls.size(); ++c) {
+      const std::string& call = fake_seam::calls[c];
+      const size_t at = call.find("Sir, air unit ");
+      if (at == std::string::npos || call.find("has run out of fuel") == std::string::npos) continue;
+      if (std::find(underway.begin(), underway.end(), call.substr(at + 14, 2)) != underway.end())
+        voyage->outOfFuel.push_back(call);
+    }
     for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
       if (!std::strchr("SCU", g->Type) || g->SpeedDU == 0) continue;
       for (const Unit* u = g->Units; u; u = u->GroupNext) {
@@ -277,19 +291,20 @@ TEST_F(VemoRun, EveryScenariosGroupsSailTheirPathsAtTheirOrderedSpeeds) {
   ASSERT_GT(NumScenarios, 0);
   for (int scenario = 0; scenario < NumScenarios; ++scenario) {
     Voyage voyage;
-    Play(scenario, &voyage);
-    if (!voyage.orbiting.empty())
-      std::printf("scenario %d: air groups without a throttle circle where they are: %s\n", scenario,
-                  testing::PrintToString(voyage.orbiting).c_str());
+    Play(scenario, 7200, &voyage);
+    EXPECT_TRUE(voyage.orbiting.empty()) << "scenario " << scenario << ": air groups ordered along a path circle "
+                                         << "where they are: " << testing::PrintToString(voyage.orbiting);
+    EXPECT_TRUE(voyage.outOfFuel.empty()) << "scenario " << scenario << ": "
+                                          << testing::PrintToString(voyage.outOfFuel);
   }
 }
 
-// Ships and submarines keep to the sea on their scripted routes. (Off until the sample routes
-// that cross land are mended: run it with --gtest_also_run_disabled_tests.)
-TEST_F(VemoRun, DISABLED_EveryScenariosShipsStayAtSea) {
+// Ships and submarines keep to the sea on their scripted routes, for four game hours (the whole
+// of the shortest scenario).
+TEST_F(VemoRun, EveryScenariosShipsStayAtSea) {
   for (int scenario = 0; scenario < NumScenarios; ++scenario) {
     Voyage voyage;
-    Play(scenario, &voyage);
+    Play(scenario, 4 * 3600, &voyage);
     EXPECT_TRUE(voyage.aground.empty()) << "scenario " << scenario << " on land: "
                                         << testing::PrintToString(voyage.aground);
   }

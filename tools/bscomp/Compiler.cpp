@@ -205,6 +205,11 @@ class BattlesetCompiler {
     }
     int coast = 0;
     Bytes map = buildLandMap(mask, kMapHeight, reefs, maskFile, &coast);
+    // The game takes a reef cell for water wherever it asks what lies at a point.
+    LandMask sea = mask;
+    for (auto [cx, cy] : reefs)
+      for (int y = cy * 8; y < cy * 8 + 8 && y < sea.height; y++)
+        for (int x = cx * 8; x < cx * 8 + 8 && x < sea.width; x++) sea.pixels[size_t(y) * sea.width + x] = 0;
 
     Database db;
     loadDatabase(dir_, names_, db);
@@ -222,7 +227,7 @@ class BattlesetCompiler {
 
     UnitNames unitNames;
     std::vector<CompiledScenario> scens;
-    for (auto& f : scenFiles) scens.push_back(compileScenario(dir_, f, db, names_, proj_, mask, unitNames));
+    for (auto& f : scenFiles) scens.push_back(compileScenario(dir_, f, db, names_, proj_, sea, unitNames));
     if (unitNames.data.size() > 65535) fail("scenarios", "", "unit names too large for resource 29");
 
     // Scenario texts: title, description, then part p of scenario s at p x N + s + 2.

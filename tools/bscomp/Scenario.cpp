@@ -1,5 +1,6 @@
 #include "tools/bscomp/Scenario.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,7 @@ constexpr double kDuPerNm = 6211.0;
 struct Event;
 struct Leg {
   int32_t lon = 0, colat = 0;
+  std::string label;  // the path point's entry, for messages
   std::vector<Event> events;
 };
 struct Path {
@@ -46,6 +48,7 @@ struct Unit {
   std::string name;
   uint16_t cls = kNone;
   int number = -1;  // non-carried units only
+  double east = 0, south = 0;  // offset from the group's position, nm
 };
 
 struct Group {
@@ -63,7 +66,23 @@ struct Group {
   std::vector<Unit> units;  // non-carried, by number
   std::map<std::string, int> unitByName;
   bool randomStart = false;
+  std::vector<std::pair<int32_t, int32_t>> randomStarts;  // longitude, colatitude
 };
+
+double colatToLat(int32_t colat) { return (0x2000000 - colat) * 360.0 / 134217728.0; }
+double sliversToDeg(int32_t s) { return s * 360.0 / 134217728.0; }
+
+// A place east and south of a position by nm.
+void offsetBy(double lat, double lon, double east, double south, double& outLat, double& outLon) {
+  outLat = lat - south / 60.0;
+  outLon = lon + east / (60.0 * std::cos(lat * M_PI / 180.0));
+}
+
+std::string placeText(double lat, double lon) {
+  char t[64];
+  std::snprintf(t, sizeof t, "%.2f%c %.2f%c", std::abs(lat), lat >= 0 ? 'N' : 'S', std::abs(lon), lon >= 0 ? 'E' : 'W');
+  return t;
+}
 
 struct RandomGen {  // deterministic generator for the generated scenario parts
   uint64_t s;
@@ -145,6 +164,7 @@ class Compiler {
     }
 
     placeFirstPoints();
+    for (const Group& g : groups_) checkAtSea(g);
     if (orderOfBattle) appendOrderOfBattle(out.texts);
     emit(out);
     for (auto& g : groups_) out.groupLetters.push_back(std::string(g.id, 2) + " " + g.name);
@@ -199,10 +219,34 @@ class Compiler {
     if (!onMap(proj_, lat, lon))
       e.fail(what + ": position " + std::to_string(lat) + ", " + std::to_string(lon) + " lies outside the map");
   }
-  bool onLand(double lat, double lon) const {
+  // At sea: neither the map pixel nor a pixel next to it is land (the staff report a ship with
+  // land that close as aground).
+  bool atSea(double lat, double lon) const {
     double x, y;
     geoToMap(proj_, lat, lon, x, y);
-    return land_.land(int(x), int(y));
+    for (int dy = -1; dy <= 1; dy++)
+      for (int dx = -1; dx <= 1; dx++)
+        if (land_.land(int(x) + dx, int(y) + dy)) return false;
+    return true;
+  }
+  // Where a unit offset east and south (nm) of a group's track from one point to the next first
+  // comes near land, in steps of about a fifth of a mile; false when the whole way is at sea. The
+  // unit keeps its start's difference in latitude and longitude from the group's position, as
+  // units sailing in formation do.
+  bool landOnLeg(double lat1, double lon1, double lat2, double lon2, double east, double south, double& landLat,
+                 double& landLon) const {
+    double ulat, ulon;
+    offsetBy(lat1, lon1, east, south, ulat, ulon);
+    const double dLat = ulat - lat1, dLon = ulon - lon1;
+    const double nm = std::hypot((lat2 - lat1) * 60.0, (lon2 - lon1) * 60.0 * std::cos((lat1 + lat2) * M_PI / 360.0));
+    const int steps = int(std::ceil(nm / 0.2));
+    for (int i = 0; i <= steps; i++) {
+      const double f = steps ? double(i) / steps : 0.0;
+      landLat = lat1 + (lat2 - lat1) * f + dLat;
+      landLon = lon1 + (lon2 - lon1) * f + dLon;
+      if (!atSea(landLat, landLon)) return true;
+    }
+    return false;
   }
 
   // --- groups and units ----------------------------------------------------------------------
@@ -274,6 +318,8 @@ class Compiler {
         if (ring & (1 << b)) outer = std::max(outer, int(zones[b]));
       if (std::hypot(east, south) > outer) e.fail("offset lies outside its formation ring");
     }
+    u.east = east;
+    u.south = south;
     Bytes rec(28, 0);
     put32(rec, 0, uint32_t(int32_t(std::lround(east * kDuPerNm))));
     put32(rec, 4, uint32_t(int32_t(std::lround(south * kDuPerNm))));
@@ -386,6 +432,55 @@ class Compiler {
     }
   }
 
+  // Ships and submarines stand at sea where the group starts (its position and each random
+  // start) and keep to it on every leg of its path and of its alternate paths. Base groups stay
+  // in port.
+  void checkAtSea(const Group& g) const {
+    if (g.base) return;
+    std::vector<const Unit*> vessels;
+    for (const Unit& u : g.units)
+      if (idKind(u.cls) == kShip || idKind(u.cls) == kSub) vessels.push_back(&u);
+    if (vessels.empty()) return;
+    std::vector<std::pair<int32_t, int32_t>> starts = {{g.startLon, g.startColat}};
+    for (const auto& s : g.randomStarts)
+      if (s != starts.front()) starts.push_back(s);
+    const Path* path = g.path >= 0 ? paths_[size_t(g.path)].get() : nullptr;
+    for (const auto& [lon, colat] : starts) {
+      for (const Unit* u : vessels) {
+        double lat, ulon;
+        offsetBy(colatToLat(colat), sliversToDeg(lon), u->east, u->south, lat, ulon);
+        if (!atSea(lat, ulon))
+          fail(file_, g.name, "unit " + unitLabel(*u) + " stands on land or within a pixel of it at the start, " +
+                                  placeText(lat, ulon));
+      }
+      if (path) checkLegs(g, vessels, *path, 1, lon, colat);
+    }
+  }
+  // The legs of a path from the point before its point 'from' (lon, colat) on, and of the
+  // alternate paths that its points hold, each from the point that holds it.
+  void checkLegs(const Group& g, const std::vector<const Unit*>& vessels, const Path& p, size_t from, int32_t lon,
+                 int32_t colat) const {
+    if (from > 0)
+      for (const Event& ev : p.legs[from - 1].events)
+        if (ev.alt) checkLegs(g, vessels, *ev.alt, 0, lon, colat);
+    for (size_t i = from; i < p.legs.size(); i++) {
+      const Leg& to = p.legs[i];
+      for (const Unit* u : vessels) {
+        double lat, ulon;
+        if (landOnLeg(colatToLat(colat), sliversToDeg(lon), colatToLat(to.colat), sliversToDeg(to.lon), u->east,
+                      u->south, lat, ulon))
+          fail(file_, to.label, "unit " + unitLabel(*u) + " of " + g.name + " runs onto land, or within a pixel of it, at " +
+                                    placeText(lat, ulon) + " on its way to this point from " +
+                                    placeText(colatToLat(colat), sliversToDeg(lon)));
+      }
+      lon = to.lon;
+      colat = to.colat;
+      for (const Event& ev : to.events)
+        if (ev.alt) checkLegs(g, vessels, *ev.alt, 0, lon, colat);
+    }
+  }
+  std::string unitLabel(const Unit& u) const { return u.name.empty() ? db_.rec(u.cls).name : u.name; }
+
   void readLegs(YAML::Node list, Group& grp, Path& p, const std::string& label) {
     int n = 0;
     for (YAML::Node l : list) {
@@ -397,6 +492,7 @@ class Compiler {
       readAt(le, "at", lat, lon);
       leg.lon = degToSlivers(lon);
       leg.colat = latToColat(lat);
+      leg.label = le.entry();
       YAML::Node evs = le.node("events");
       if (evs) {
         if (!evs.IsSequence()) le.fail("events: expected a list");
@@ -739,6 +835,7 @@ class Compiler {
           double lat, lon;
           readAt(x, "at", lat, lon);
           setStart(grp, degToSlivers(lon), latToColat(lat));
+          grp.randomStarts.push_back({degToSlivers(lon), latToColat(lat)});
           int c = int(x.integer("chance", 0, 100));
           sum += c;
           add32(p, uint32_t(degToSlivers(lon)));
@@ -844,25 +941,55 @@ class Compiler {
         YAML::Node grp(YAML::NodeType::Map);
         grp["name"] = prefix + " " + std::to_string(g + 1);
         grp["side"] = side;
-        double lat = 0, lon = 0;
-        auto water = [&](double& la, double& lo) {
+        // The units' offsets: the first unit at the group's position, the others on a circle.
+        std::vector<std::pair<double, double>> offsets;
+        for (size_t u = 0; u < classes.size(); u++) {
+          const double a = 2 * M_PI * double(u) / double(classes.size());
+          offsets.push_back(u == 0 ? std::make_pair(0.0, 0.0)
+                                   : std::make_pair(std::round(std::sin(a) * spread * 10) / 10,
+                                                    std::round(-std::cos(a) * spread * 10) / 10));
+        }
+        // A point of the area where every unit is at sea, reached from the point before (when
+        // there is one) without any unit coming near land.
+        auto water = [&](double& la, double& lo, const double* from) {
           for (int tries = 0; tries < 400; tries++) {
             la = rng.uniform(s, n);
             lo = rng.uniform(w, east);
-            if (!onLand(la, lo)) return;
+            bool ok = true;
+            for (size_t u = 0; u < offsets.size() && ok; u++) {
+              double ulat, ulon;
+              offsetBy(la, lo, offsets[u].first, offsets[u].second, ulat, ulon);
+              ok = atSea(ulat, ulon) &&
+                   !(from && landOnLeg(from[0], from[1], la, lo, offsets[u].first, offsets[u].second, ulat, ulon));
+            }
+            if (ok) return true;
           }
-          fail(file_, "generate " + std::to_string(b), "area has no open water");
+          return false;
         };
-        water(lat, lon);
-        grp["at"].push_back(lat);
-        grp["at"].push_back(lon);
+        // A position, then each path point in turn; a point that cannot be reached at sea (a
+        // position in an enclosed bay, say) starts the group again elsewhere.
+        std::vector<std::array<double, 2>> points;
+        for (int attempt = 0; points.size() < size_t(1 + legs) && attempt < 100; attempt++) {
+          points.assign(1, {0, 0});
+          if (!water(points[0][0], points[0][1], nullptr)) continue;
+          for (int l = 0; l < legs; l++) {
+            std::array<double, 2> pt;
+            if (!water(pt[0], pt[1], points.back().data())) break;
+            points.push_back(pt);
+          }
+        }
+        if (points.size() < size_t(1 + legs) || (legs == 0 && points.empty()))
+          fail(file_, "generate " + std::to_string(b),
+               "no open water in the area for group " + std::to_string(g + 1) +
+                   ": no position with every unit at sea and path points its units reach without coming near land");
+        grp["at"].push_back(points[0][0]);
+        grp["at"].push_back(points[0][1]);
         for (size_t u = 0; u < classes.size(); u++) {
           YAML::Node un(YAML::NodeType::Map);
           un["class"] = classes[u];
           if (u > 0) {
-            double a = 2 * M_PI * double(u) / double(classes.size());
-            un["offset"].push_back(std::round(std::sin(a) * spread * 10) / 10);
-            un["offset"].push_back(std::round(-std::cos(a) * spread * 10) / 10);
+            un["offset"].push_back(offsets[u].first);
+            un["offset"].push_back(offsets[u].second);
           }
           grp["units"].push_back(un);
         }
@@ -871,12 +998,10 @@ class Compiler {
           sp["type"] = "speed";
           sp["knots"] = knots;
           grp["orders"].push_back(sp);
-          for (int l = 0; l < legs; l++) {
-            double la, lo;
-            water(la, lo);
+          for (int l = 1; l <= legs; l++) {
             YAML::Node pt(YAML::NodeType::Map);
-            pt["at"].push_back(la);
-            pt["at"].push_back(lo);
+            pt["at"].push_back(points[size_t(l)][0]);
+            pt["at"].push_back(points[size_t(l)][1]);
             grp["path"].push_back(pt);
           }
         }

@@ -65,6 +65,18 @@ const Broken kCases[] = {
      "ships.yaml: ship class: sort positions of the listed classes must be 0..6 without gaps (position 1 is missing)"},
     {"NameUsedTwice", "weapons.yaml", "{name: Mortar-3,", "{name: DC-2 Depth Charge,",
      "weapons.yaml: DC-2 Depth Charge: name already used by another record"},
+    {"ShipStandingOnLandAtTheStart", "scenarios/carrier-strike.yaml", "at: [57.75, 7.3]", "at: [58.0, 7.2]",
+     "scenarios/carrier-strike.yaml: Oiler Group: unit Ravel stands on land or within a pixel of it at the start, "
+     "58.05N 7.20E"},
+    {"PathLegAcrossLand", "scenarios/escalation.yaml", "      - [52.0, 2.1]\n", "      - [51.9, 0.5]\n",
+     "scenarios/escalation.yaml: Coast Runner path point 1: unit Teal of Coast Runner runs onto land, or within a "
+     "pixel of it, at 52.4"},
+    {"AlternatePathLegAcrossLand", "scenarios/channel-patrol.yaml", "path: [[50.9, 1.2], [50.55, 0.5]",
+     "path: [[50.9, 1.2], [51.1, 0.5]",
+     "scenarios/channel-patrol.yaml: Yarrow Transit path point 1 alternate path point 2: unit Yarrow of Yarrow "
+     "Transit runs onto land"},
+    {"GeneratedGroupsInAnAreaOfLand", "scenarios/escalation.yaml", "area: [53.5, 2.5, 58.3, 9.5]",
+     "area: [55.5, 8.8, 56.5, 9.3]", "scenarios/escalation.yaml: generate 2: no open water in the area for group 1"},
     {"MalformedYaml", "bases.yaml", "    lat: 57.65", "    lat: [57.65", "bases.yaml: line"},
 };
 
