@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/WinLog.h"
+#include "platform/WinSound.h"
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
 #include "shell/DialogHelpers.h"
@@ -33,6 +34,17 @@ void SeamInvalidateTimeReadout() {
   if (IsWindow(hwndCommand)) InvalidateRect(hwndCommand, &rcTimeComp, TRUE);
 }
 
+void SeamClearStaleMessageLine() {
+  if (!OldMessageTime) return;
+  const uint32_t now = TickCount();
+  const uint32_t age = now >= OldMessageTime ? now - OldMessageTime : OldMessageTime - now;
+  if (age > 600) ClearMsgLine();
+}
+
+void SeamInvalidateGroupWindow() {
+  if (IsWindow(hwndGroup)) InvalidateRect(hwndGroup, nullptr, TRUE);
+}
+
 void SeamRepaintGroupFrame() {
   if (IsWindow(hwndGroup)) SendMessage(hwndGroup, WM_NCPAINT, 1, 0);
 }
@@ -43,6 +55,11 @@ void SeamInvalidateMiniReport() {
   if (IsWindow(hwndMiniReport)) InvalidateRect(hwndMiniReport, nullptr, TRUE);
 }
 
+// The hit pictures are not drawn yet: the ship picture and the map flash show nothing.
+void ShowShipAnim(Unit*, const int16_t*, int16_t, const int16_t*, int16_t) {}
+void MapHit(Unit*) {}
+
+void SeamBeep() { MessageBeep(0); }
 
 // Weapons Allocation, until the dialog exists: the planned list is executed as it stands.
 void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t) {

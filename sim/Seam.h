@@ -29,12 +29,16 @@ int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, 
 void CleanUpAfterStaff();
 // Shows one line of text in the message line (centre: the caller's centring flag).
 void MessageLine(const char* text, int16_t centre);
+// Clears the message line once its text has stood for more than 600 ticks.
+void SeamClearStaleMessageLine();
 
 // --- Simulation update --------------------------------------------------------------------------
 // Erases the command bar's time readout so that it shows the requested time factor.
 void SeamInvalidateTimeReadout();
 // Repaints the Group window's frame, which shows the game clock.
 void SeamRepaintGroupFrame();
+// Invalidates the Group window so that it is redrawn whole.
+void SeamInvalidateGroupWindow();
 // Redraws the map windows that changed during the passes of an update.
 void NewScreen();
 
@@ -64,6 +68,15 @@ void myStopSound();
 void LoadAndPlay(int16_t song);
 // Stops and discards the current song, and stops any effect.
 void StopSong();
+
+// --- Hit pictures and the beep ------------------------------------------------------------------
+// The ship picture of a unit with up to 29 impact entries (positions 0..7 and kinds) seen from
+// heading (degrees); it animates at most five of them and waits until done.
+void ShowShipAnim(Unit* unit, const int16_t* impacts, int16_t heading, const int16_t* types, int16_t count);
+// The flash of a hit on the unit's map symbol.
+void MapHit(Unit* unit);
+// The system beep.
+void SeamBeep();
 
 // --- Map repaint and the intercept choice -------------------------------------------------------------
 // Composes and shows the Group window (dc null: its own context; full: rebuild the land too).

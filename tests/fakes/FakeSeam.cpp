@@ -41,6 +41,8 @@ void CleanUpAfterStaff() { fake_seam::calls.push_back("CleanUpAfterStaff"); }
 void MessageLine(const char* text, int16_t) {
   fake_seam::calls.push_back(std::string("MessageLine ") + (text ? text : ""));
 }
+void SeamClearStaleMessageLine() {}
+void SeamInvalidateGroupWindow() { fake_seam::calls.push_back("InvalidateGroupWindow"); }
 void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
 void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
 void NewScreen() { fake_seam::calls.push_back("NewScreen"); }
@@ -72,6 +74,17 @@ FAKE_SEAM_WEAK void PlayContinuousSound(int16_t n) {
 FAKE_SEAM_WEAK void myStopSound() { fake_seam::calls.push_back("StopSound"); }
 FAKE_SEAM_WEAK void LoadAndPlay(int16_t song) { fake_seam::calls.push_back("LoadAndPlay " + std::to_string(song)); }
 FAKE_SEAM_WEAK void StopSong() { fake_seam::calls.push_back("StopSong"); }
+
+// Hit pictures: "ShowShipAnim <unit name> h<heading> <position>/<kind>...", "MapHit <name>".
+FAKE_SEAM_WEAK void ShowShipAnim(Unit* unit, const int16_t* impacts, int16_t heading, const int16_t* types,
+                                 int16_t count) {
+  std::string line = std::string("ShowShipAnim ") + (unit ? unit->Name : "none") + " h" + std::to_string(heading);
+  for (int i = 0; i < count; ++i)
+    line += " " + std::to_string(impacts[i]) + "/" + std::to_string(types[i]);
+  fake_seam::calls.push_back(line);
+}
+FAKE_SEAM_WEAK void MapHit(Unit* unit) { fake_seam::calls.push_back(std::string("MapHit ") + (unit ? unit->Name : "none")); }
+FAKE_SEAM_WEAK void SeamBeep() { fake_seam::calls.push_back("Beep"); }
 
 // Weak as well: the shell defines these for real.
 FAKE_SEAM_WEAK void DisplayOp(HDC__*, int16_t full) { fake_seam::calls.push_back("DisplayOp " + std::to_string(full)); }
