@@ -343,6 +343,7 @@ void GameOverMan(Group* strongest[2]) {
 
 void CheckVictory() {
   SeamClearStaleMessageLine();
+  if (!Bhead.FirstGroup) return;  // no game in play (none set up yet): nothing to judge or end
   if (!(GameTimeLeft < 0 || int64_t{GameTime} - EffectTimeVic >= 120)) return;
   EffectTimeVic = GameTime;
   uint8_t side = VictoryToggle ? 0 : 1;

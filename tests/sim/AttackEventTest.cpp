@@ -13,23 +13,14 @@
 #include "sim/EventHandlers.h"
 #include "sim/EventQueue.h"
 #include "tests/combat/WeaponsFixture.h"
+#include "tests/fakes/RecordedCalls.h"
 
 namespace {
 
 using weapons_fixture::Weapons;
 
-int Count(const std::string& prefix) {
-  int n = 0;
-  for (const std::string& c : fake_seam::calls)
-    if (c.rfind(prefix, 0) == 0) ++n;
-  return n;
-}
-
-std::string CallsText() {
-  std::string s;
-  for (const std::string& c : fake_seam::calls) s += c + "\n";
-  return s;
-}
+using recorded_calls::Count;
+std::string CallsText() { return recorded_calls::Text(); }
 
 std::vector<const SeavaneEvent*> Queued(uint8_t type) {
   std::vector<const SeavaneEvent*> out;

@@ -16,22 +16,13 @@
 #include "state/Primitives.h"
 #include "state/TrigTables.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/RecordedCalls.h"
 #include "tests/fakes/ResidentAnnexes.h"
 
 namespace {
 
-int Count(const std::string& prefix) {
-  int n = 0;
-  for (const std::string& c : fake_seam::calls)
-    if (c.rfind(prefix, 0) == 0) ++n;
-  return n;
-}
-
-std::string CallsText() {
-  std::string s;
-  for (const std::string& c : fake_seam::calls) s += c + "\n";
-  return s;
-}
+using recorded_calls::Count;
+std::string CallsText() { return recorded_calls::Text(); }
 
 SeavaneEvent* Queued(uint8_t type) {
   for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)

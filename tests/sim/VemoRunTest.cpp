@@ -32,6 +32,7 @@
 #include "state/Options.h"
 #include "state/Records.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/RecordedCalls.h"
 #include "tests/fakes/VemoGame.h"
 
 namespace {
@@ -312,10 +313,6 @@ TEST_F(VemoRun, DISABLED_EveryScenariosShipsStayAtSea) {
   }
 }
 
-int Count(const std::vector<std::string>& lines, const std::string& prefix) {
-  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
-
 // Every scenario, four minutes from its end at factor 30, ends with the time limit's message
 // for the level reached (the player plays on when asked), then asks for the battleset screen.
 TEST_F(VemoRun, EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel) {
@@ -340,7 +337,7 @@ TEST_F(VemoRun, EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel) {
         EXPECT_NE(c.find(ending), std::string::npos) << c;
       }
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(fake_seam::calls.size() > 0 ? Count(fake_seam::calls, "Staff ") : 0, 1) << "no victory at the start";
+    EXPECT_EQ(recorded_calls::Count("Staff "), 1) << "no victory at the start";
   }
   fake_seam::staff_answer = 0;
 }

@@ -15,23 +15,14 @@
 #include "state/Primitives.h"
 #include "state/Records.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/RecordedCalls.h"
 #include "tests/fakes/ResidentAnnexes.h"
 #include "tests/state/ResTestFile.h"
 
 namespace {
 
-int Count(const std::string& prefix) {
-  int n = 0;
-  for (const std::string& c : fake_seam::calls)
-    if (c.rfind(prefix, 0) == 0) ++n;
-  return n;
-}
-
-std::string CallsText() {
-  std::string s;
-  for (const std::string& c : fake_seam::calls) s += c + "\n";
-  return s;
-}
+using recorded_calls::Count;
+std::string CallsText() { return recorded_calls::Text(); }
 
 // A data file holding the victory texts: resource 73 the texts, 74 the directory of eight
 // {u32 offset, u16 length} entries.
@@ -207,6 +198,18 @@ TEST_F(Victory, TheTimeLimitEndsTheGameAtEveryPassWithTheTextOfTheLevel) {
       << CallsText();
   EXPECT_EQ(StartOverAgain, 128);
   EXPECT_EQ(Count("InvalidateGroupWindow"), 1);
+
+  // With no game in play (nothing set up yet) there is nothing to end.
+  StartOverAgain = 0;
+  fake_seam::calls.clear();
+  test_records::ClearGame();
+  CheckAt(100015);
+  EXPECT_EQ(StartOverAgain, 0);
+  EXPECT_EQ(Count("Staff"), 0);
+  blue = test_records::MakeGroup('S', 1000000, 0);
+  blueShip = Ship(blue, 1000);
+  red = test_records::MakeGroup('S', 1000000, 1);
+  redShip = Ship(red, 1000);
 
   // After a minimum victory the winner's message ends it.
   StartOverAgain = 0;
