@@ -219,7 +219,9 @@ TEST_F(AttackEvent, EntriesGoToTheDeliveryOfAttackerTargetAndWeapon) {
     ProcessEvents();
     const std::string want = c.delivered;
     EXPECT_EQ(gDelivered.size(), want.empty() || want == "gun" ? 0u : 1u);
-    if (gDelivered.size() == 1) EXPECT_EQ(gDelivered[0], want);
+    if (gDelivered.size() == 1) {
+      EXPECT_EQ(gDelivered[0], want);
+    }
     EXPECT_EQ(Count("PlaySound 7"), want == "gun" ? 1 : 0);
     EXPECT_EQ(m->Loads[0], 4) << "the rounds are taken for every entry that has some";
     for (const SeavaneEvent* e : Queued(kEvAttack)) RemoveSeavaneEvent(const_cast<SeavaneEvent*>(e));

@@ -121,8 +121,11 @@ TEST_F(TimedOrders, StaffNotesOfThePlayerAreShownToTheEndOfTheirBlock) {
   ASSERT_EQ(Count("Staff 0 1540 0: Staff Reminder Note:\n\n"), 2) << CallsText();
   EXPECT_EQ(Count("Staff 0 1540 0: Staff Reminder Note:\n\nTurn"), 1);
   EXPECT_EQ(Count("Staff 0 1540 0: Staff Reminder Note:\n\n" + std::string(109, 'a')), 1);
-  for (const std::string& c : fake_seam::calls)
-    if (c.find("aaaa") != std::string::npos) EXPECT_EQ(c.size(), std::string("Staff 0 1540 0: Staff Reminder Note:\n\n").size() + 109);
+  for (const std::string& c : fake_seam::calls) {
+    if (c.find("aaaa") != std::string::npos) {
+      EXPECT_EQ(c.size(), std::string("Staff 0 1540 0: Staff Reminder Note:\n\n").size() + 109);
+    }
+  }
   EXPECT_EQ(Count("CleanUpAfterStaff"), 2);
 }
 
