@@ -17,6 +17,10 @@ struct DeadUnitRec {
 };
 extern DeadUnitRec* AllDeadUnitsPtr;
 
+struct Group;
+// Damage points left in the group's units that are not bases (capacity - damage, summed).
+int32_t GroupTotalDp(const Group* group);
+
 void eff103();  // phase 8: repair tries, every 3600 s
 void eff104();  // phase 9: fires, every 600 s
 

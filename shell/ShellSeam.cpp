@@ -34,6 +34,17 @@ void SeamInvalidateTimeReadout() {
   if (IsWindow(hwndCommand)) InvalidateRect(hwndCommand, &rcTimeComp, TRUE);
 }
 
+void SeamClearStaleMessageLine() {
+  if (!OldMessageTime) return;
+  const uint32_t now = TickCount();
+  const uint32_t age = now >= OldMessageTime ? now - OldMessageTime : OldMessageTime - now;
+  if (age > 600) ClearMsgLine();
+}
+
+void SeamInvalidateGroupWindow() {
+  if (IsWindow(hwndGroup)) InvalidateRect(hwndGroup, nullptr, TRUE);
+}
+
 void SeamRepaintGroupFrame() {
   if (IsWindow(hwndGroup)) SendMessage(hwndGroup, WM_NCPAINT, 1, 0);
 }

@@ -13,7 +13,6 @@ uint8_t DaylightOfHour(int32_t hour) {
 }
 
 void UpdateClockState() {
-  if (GameTimeLeft < 0) GameTimeLeft = 0;
   int64_t t = int64_t{GameTime} + ExtraTime;
   int64_t secondsOfDay = ((t % 86400) + 86400) % 86400;
   Day = DaylightOfHour(int32_t(secondsOfDay / 3600));

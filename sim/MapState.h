@@ -1,6 +1,6 @@
 // Game state that the map display keeps up to date: the daylight level that the clock sets and
-// visual detection reads, the countdown that never shows below zero, and the exact position of
-// bases, which are always known. The map windows call these from their paint paths; the
+// visual detection reads, and the exact position of bases, which are always known. (The time
+// left is only shown, never changed, by the clock: the end of the game is judged from it.) The map windows call these from their paint paths; the
 // simulation update calls them at the same points, so a run without windows sees the same state.
 #pragma once
 
@@ -13,7 +13,7 @@ extern uint8_t Day;  // 1 night, 2 dawn or dusk, 3 day
 
 // Daylight level of an hour of the day (0..23, UTC).
 uint8_t DaylightOfHour(int32_t hour);
-// Day from the hour of GameTime + ExtraTime; a negative GameTimeLeft becomes 0.
+// Day from the hour of GameTime + ExtraTime.
 void UpdateClockState();
 // Base type letters: 'a', 'b', 'p', 'c'.
 bool IsBaseType(char type);

@@ -29,12 +29,16 @@ int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, 
 void CleanUpAfterStaff();
 // Shows one line of text in the message line (centre: the caller's centring flag).
 void MessageLine(const char* text, int16_t centre);
+// Clears the message line once its text has stood for more than 600 ticks.
+void SeamClearStaleMessageLine();
 
 // --- Simulation update --------------------------------------------------------------------------
 // Erases the command bar's time readout so that it shows the requested time factor.
 void SeamInvalidateTimeReadout();
 // Repaints the Group window's frame, which shows the game clock.
 void SeamRepaintGroupFrame();
+// Invalidates the Group window so that it is redrawn whole.
+void SeamInvalidateGroupWindow();
 // Redraws the map windows that changed during the passes of an update.
 void NewScreen();
 

@@ -35,6 +35,8 @@ class Detection : public ::testing::Test {
     StaffFunctions[0] = 0;
     LostContact = 0;
     GameTime = 100000;
+    GameTimeLeft = 86400;  // a day to go: the game does not end meanwhile
+    StartOverAgain = 0;
     TimeFactor = 30;
     Day = 3;
     SonarTimer = 300;

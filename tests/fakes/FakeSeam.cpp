@@ -41,6 +41,8 @@ void CleanUpAfterStaff() { fake_seam::calls.push_back("CleanUpAfterStaff"); }
 void MessageLine(const char* text, int16_t) {
   fake_seam::calls.push_back(std::string("MessageLine ") + (text ? text : ""));
 }
+void SeamClearStaleMessageLine() {}
+void SeamInvalidateGroupWindow() { fake_seam::calls.push_back("InvalidateGroupWindow"); }
 void SeamInvalidateTimeReadout() { fake_seam::calls.push_back("InvalidateTimeReadout"); }
 void SeamRepaintGroupFrame() { fake_seam::calls.push_back("RepaintGroupFrame"); }
 void NewScreen() { fake_seam::calls.push_back("NewScreen"); }

@@ -201,8 +201,10 @@ TEST_F(MapWindows, ClockTexts) {
   ExtraTime = 0;
   ClockText(text, sizeof text);
   EXPECT_STREQ(text, " 01 Jan 00:00:00 ");
+  GameTimeLeft = -5;
   DisplayTime(nullptr);
   EXPECT_STREQ(gLastTimeString, " 01 Jan 00:00:00 ");
+  EXPECT_EQ(GameTimeLeft, -5);  // painting the clock leaves the time left to the game
 }
 
 TEST_F(MapWindows, SymbolsAreDrawnWithTheirMasks) {

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "dialogs/TimeCompressionDialog.h"
+#include "platform/WinDialog.h"
 #include "platform/WinModule.h"
 #include "platform/WinRegistry.h"
 #include "platform/WinTest.h"
@@ -309,6 +311,48 @@ TEST_F(GameTest, FixedPlaceTextsFitTheirBoxes) {
   EXPECT_LE(titleLeft + extent("UNIT", SYSTEM_FONT), lock.left)
       << "the title runs under the Lock box; window " << unit.right - unit.left << ", character width " << charWidth;
   ReleaseDC(hwndCommand, dc);
+  DestroyWindow(hwndFullScreen);
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
+}
+
+// Four minutes before the end of the first scenario at factor 30: the time limit's message is
+// shown, and once it is answered the battleset screen returns and a new game starts.
+TEST_F(GameTest, AtTheTimeLimitTheLastMessageIsShownThenTheBattlesetScreenReturns) {
+  static int battlesetScreens;
+  battlesetScreens = 0;
+  SetSelectorScreens({[] {
+                        ++battlesetScreens;
+                        return ScriptedBattleset();
+                      },
+                      ScriptedOptions, ScriptedScenario});
+  ASSERT_TRUE(InitSystem());
+  ASSERT_EQ(::SetUp(0), 1);
+  ASSERT_EQ(battlesetScreens, 1);
+  std::vector<std::string> shown;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 128) return;
+    char text[600] = {};
+    GetDlgItemText(dlg, 1141, text, sizeof text);
+    shown.push_back(text);
+    // A question is answered by playing on; the last message is closed.
+    char first[32] = {};
+    GetDlgItemText(dlg, IDOK, first, sizeof first);
+    PostMessage(dlg, WM_COMMAND, std::string(first) == "Yes" ? IDOK : IDCANCEL, 0);
+  });
+  GameTimeLeft = 240;
+  NewTimeFactor = 30;
+  for (int i = 0; i < 40 && battlesetScreens < 2; ++i) RunOneUpdate();
+  SetDialogInitHook(nullptr);
+  EXPECT_EQ(battlesetScreens, 2);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().find("Game Time Limit exceeded."), std::string::npos) << shown.back();
+  EXPECT_NE(shown.back().find("the game is a draw."), std::string::npos) << shown.back();
+  EXPECT_EQ(StartOverAgain, 0);
+  EXPECT_EQ(GameTime, 100000) << "a new game";
+  EXPECT_GT(GameTimeLeft, 240);
+  EXPECT_TRUE(IsWindow(hwndFullScreen));
   DestroyWindow(hwndFullScreen);
   EndGame();
   delete_old_memory();

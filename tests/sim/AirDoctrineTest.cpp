@@ -14,7 +14,7 @@
 #include "sim/EventHandlers.h"
 #include "sim/EventQueue.h"
 #include "tests/sim/DoctrineGroups.h"
-#include "tests/sim/AIOrderRules.h"
+#include "sim/EventHandlers.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(AirDoctrine, StrikeAtThreeShipsIsReadiedFirstAndLaunchedThroughItsOrder) 
 
   // When the order falls due the strike is launched: the launch list for the host, now.
   // Run by hand, to read the launch list before the dispatcher would free it.
-  ASSERT_EQ(ai_order_rules::RunAIOrder(orders[0], SeavaneEventData(orders[0])), 1);
+  ASSERT_EQ(ProcessAIEvent(orders[0], SeavaneEventData(orders[0])), 1);
   std::vector<SeavaneEvent*> launch = Queued(kEvLaunchAir, cv);
   ASSERT_EQ(launch.size(), 1u);
   std::vector<uint8_t> expected(1 + 22, 0);
@@ -217,7 +217,6 @@ TEST_F(AirDoctrine, AWaitingStrikeIsFreedOnceWithItsOrderHoweverTheOrderGoes) {
         ASSERT_TRUE(RemoveSeavaneEvent(order));
         break;
       case OrderEndsAfterLaunch: {
-        ai_order_rules::Installed rules;
         SetSeavaneEventHandler(kEvReadyAir, [](SeavaneEvent*, EventData) -> int16_t { return 0; });
         SetSeavaneEventHandler(kEvLaunchAir, [](SeavaneEvent*, EventData) -> int16_t { return 0; });
         GameTime += 1866;

@@ -15,7 +15,7 @@
 #include "state/Options.h"
 #include "state/Records.h"
 #include "tests/fakes/VemoGame.h"
-#include "tests/sim/AIOrderRules.h"
+#include "sim/EventHandlers.h"
 
 namespace {
 
@@ -98,7 +98,6 @@ class CarrierStrikeRun : public testing::Test {
     return Dump();
   }
   vemo_game::Battleset battleset;
-  ai_order_rules::Installed rules_;
   PhaseObserver oldObserver_ = nullptr;
 };
 

@@ -13,7 +13,8 @@
 #include "sim/Doctrine.h"
 #include "sim/EventQueue.h"
 #include "tests/sim/DoctrineGroups.h"
-#include "tests/sim/AIOrderRules.h"
+#include "sim/EventHandlers.h"
+#include "sim/MovementOrders.h"
 
 namespace {
 
@@ -63,7 +64,6 @@ class Doctrine : public doctrine_groups::DoctrineGroups {
     eff113();
     ProcessEvents();
   }
-  ai_order_rules::Installed rules_;
   SeavaneEventHandler oldAttack_ = nullptr;
 };
 

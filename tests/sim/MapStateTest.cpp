@@ -18,7 +18,7 @@ TEST(Showmape, DaylightFollowsTheHourOfTheGameClock) {
   GameTimeLeft = -20;
   UpdateClockState();
   EXPECT_EQ(Day, 3);
-  EXPECT_EQ(GameTimeLeft, 0);  // the countdown never shows below zero
+  EXPECT_EQ(GameTimeLeft, -20);  // the clock shows the time left; the end of the game is judged from it
   GameTime = 100000 + 2 * 86400 + 20 * 3600;  // hour 20 on the third day; a countdown keeps it
   GameTimeLeft = 2 * 86400 + 4 * 3600;
   UpdateClockState();

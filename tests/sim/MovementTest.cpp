@@ -32,6 +32,8 @@ class Movement : public ::testing::Test {
     ClearGame();
     SetDefaultOptions();
     GameTime = 100000;
+    GameTimeLeft = 86400;  // a day to go: the game does not end meanwhile
+    StartOverAgain = 0;
     TimeFactor = NewTimeFactor = 1;
     AirTime = MoveTime = 0;
     StaffPulse = 0;

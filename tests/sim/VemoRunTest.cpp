@@ -3,7 +3,9 @@
 // the same on every run and matches its checked-in dump (tests/sim/expected/).
 // (SEAVANE_REGENERATE_DUMPS=1 ctest -R VemoRun rewrites it after a deliberate change.)
 // Another plays every scenario from its start: the groups take the speeds their scripts order
-// and sail their paths, at sea.
+// and sail their paths, at sea. Every scenario ends at its time limit with the message of the
+// level reached and the way back to the battleset screen; a computer attack order fires and
+// runs again ten minutes later.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "sim/EventQueue.h"
 #include "sim/MapState.h"
 #include "sim/Movement.h"
+#include "sim/Victory.h"
 #include "state/BattlesetParameters.h"
 #include "state/Geometry.h"
 #include "state/LandWaterMap.h"
@@ -30,6 +33,7 @@
 #include "state/Records.h"
 #include "tests/fakes/FakeSeam.h"
 #include "tests/fakes/GameRecords.h"
+#include "tests/fakes/RecordedCalls.h"
 #include "tests/fakes/VemoGame.h"
 
 namespace {
@@ -308,6 +312,83 @@ TEST_F(VemoRun, EveryScenariosShipsStayAtSea) {
     EXPECT_TRUE(voyage.aground.empty()) << "scenario " << scenario << " on land: "
                                         << testing::PrintToString(voyage.aground);
   }
+}
+
+// Every scenario, four minutes from its end at factor 30, ends with the time limit's message
+// for the level reached (the player plays on when asked), then asks for the battleset screen.
+TEST_F(VemoRun, EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel) {
+  ASSERT_GT(NumScenarios, 0);
+  for (int scenario = 0; scenario < NumScenarios; ++scenario) {
+    SCOPED_TRACE(scenario);
+    Load(scenario);
+    GameTimeLeft = 240;
+    fake_seam::calls.clear();
+    fake_seam::staff_answer = 1;
+    int updates = 0;
+    for (; updates < 20 && !StartOverAgain; ++updates) Update();
+    EXPECT_EQ(StartOverAgain, 128);
+    EXPECT_LE(updates, 10) << "ended within two checks of the limit";
+    const std::string ending = CurrentVictoryLevel == 2 && WhoFinishedFirst <= 1 ? "met their" : "the game is a draw.";
+    int endings = 0;
+    for (const std::string& c : fake_seam::calls)
+      if (c.find("Game Time Limit exceeded.  ") != std::string::npos) {
+        ++endings;
+        EXPECT_EQ(c.rfind("Staff ", 0), 0u) << c;
+        EXPECT_NE(c.find(" 16 "), std::string::npos) << "Close only: " << c;
+        EXPECT_NE(c.find(ending), std::string::npos) << c;
+      }
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(recorded_calls::Count("Staff "), 1) << "no victory at the start";
+  }
+  fake_seam::staff_answer = 0;
+}
+
+// A computer ship group ordered to attack a player ship group in its reach fires its plan at
+// once and the order runs again ten minutes later.
+TEST_F(VemoRun, AComputerAttackOrderFiresNowAndAgainTenMinutesLater) {
+  Load(kScenario);
+  Group* attacker = nullptr;
+  Group* target = nullptr;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    const bool ships = g->Type == 'S' || g->Type == 'C';
+    if (ships && g->Side == 1 && !attacker) {
+      for (const Unit* u = g->Units; u && !attacker; u = u->GroupNext)
+        for (const MntRec* m = u->Mounts; m; m = m->Next)
+          if (m->Weapon != 0xFFFF && (m->Weapon & 0xF000) == 0x4000 && m->Loads[0]) attacker = g;
+    }
+    if (ships && g->Side == 0 && !target) target = g;
+  }
+  if (!attacker || !target) GTEST_SKIP() << "no armed computer ship group facing a player ship group";
+  // The target sails right beside the attacker, seen exactly.
+  target->Lat = attacker->Lat + 2000;
+  target->Lon = attacker->Lon;
+  for (Unit* u = target->Units; u; u = u->GroupNext) {
+    u->Lat = target->Lat;
+    u->Lon = target->Lon;
+    u->Contact = 2;
+  }
+  auto* order = static_cast<uint8_t*>(NewPtr(5));
+  std::memcpy(order, target->Id, 4);
+  order[4] = 29;
+  PostSeavaneEvent(attacker, int8_t(kWholeGroup), kEvOrderAttack, order, kEventNow, 0);
+  auto loads = [&] {
+    long n = 0;
+    for (const Unit* u = attacker->Units; u; u = u->GroupNext)
+      for (const MntRec* m = u->Mounts; m; m = m->Next) n += m->Loads[0] + m->Loads[1] + m->Loads[2] + m->Loads[3];
+    return n;
+  };
+  const long before = loads();
+  ProcessEvents();
+  const long afterFirst = loads();
+  EXPECT_LT(afterFirst, before) << "the plan was fired";
+  const SeavaneEvent* again = nullptr;
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if ((e->Flags & kEventTypeMask) == kEvOrderAttack && e->Group == attacker) again = e;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Time, GameTime + 600);
+  GameTime += 600;
+  ProcessEvents();
+  EXPECT_LT(loads(), afterFirst) << "fired again";
 }
 
 }  // namespace
