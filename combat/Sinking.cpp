@@ -80,25 +80,13 @@ void ApplySpeedLoss(Unit* u) {
 // group of their own; returns that group, or null when none could be made.
 Group* LeaveBaseBehind(Unit* base) {
   Group* old = base->Group;
-  Group* g = alloc_Group();
-  g->Side = old->Side;
+  Group* g = NewGroupAtUnit(base, old);
+  if (!g) return nullptr;
+  // A base that steered itself hands its own course on.
   if (base->Station) {
     g->Course = base->Course;
     base->Station = 0;
-  } else {
-    g->Course = old->Course;
   }
-  g->CourseSliver = old->CourseSliver;
-  if (!assign_group_id(g)) {
-    DisposPtr(g);
-    return nullptr;
-  }
-  g->Lat = g->EstLat = base->Lat;
-  g->Lon = g->EstLon = base->Lon;
-  g->MapX = base->MapX;
-  g->MapY = base->MapY;
-  g->OpX = old->OpX;
-  g->OpY = old->OpY;
   g->Speed = 0;
   g->SpeedDU = 0;
   for (Unit* u = old->Units; u;) {

@@ -10,21 +10,9 @@
 Group* MakeAutoPatrolGroup(Unit* unit) {
   if (!IsValidPtr(unit) || !unit->Group) return nullptr;
   Group* old = unit->Group;
-  Group* g = alloc_Group();
-  g->Lon = g->EstLon = unit->Lon;
-  g->Lat = g->EstLat = unit->Lat;
-  g->MapX = unit->MapX;
-  g->MapY = unit->MapY;
-  g->OpX = old->OpX;
-  g->OpY = old->OpY;
+  Group* g = NewGroupAtUnit(unit, old);
+  if (!g) return nullptr;
   g->Type = unit->Type;
-  g->Side = old->Side;
-  g->Course = old->Course;
-  g->CourseSliver = old->CourseSliver;
-  if (!assign_group_id(g)) {
-    DisposPtr(g);
-    return nullptr;
-  }
   add_group_to_list(g);
   const bool airGroup = old->Type == 'A' || old->Type == 'H';
   MoveUnitToNewGroup(unit, g);

@@ -23,6 +23,24 @@ void DropOne(uint16_t& count) {
 }
 }  // namespace
 
+Group* NewGroupAtUnit(const Unit* unit, const Group* old) {
+  Group* g = alloc_Group();
+  g->Side = old->Side;
+  g->Course = old->Course;
+  g->CourseSliver = old->CourseSliver;
+  if (!assign_group_id(g)) {
+    DisposPtr(g);
+    return nullptr;
+  }
+  g->Lat = g->EstLat = unit->Lat;
+  g->Lon = g->EstLon = unit->Lon;
+  g->MapX = unit->MapX;
+  g->MapY = unit->MapY;
+  g->OpX = old->OpX;
+  g->OpY = old->OpY;
+  return g;
+}
+
 void RemoveUnitLinks(Unit* unit) {
   if (!unit) return;
   if (Group* g = unit->Group) {

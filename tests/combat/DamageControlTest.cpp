@@ -492,4 +492,47 @@ TEST_F(Damage, GroupTotalDpLeavesOutBases) {
   EXPECT_EQ(GroupTotalDp(g), 400 + 300);
 }
 
+TEST_F(Damage, AircraftOfALostCarrierFindAnotherHome) {
+  const uint16_t fighter = db.add(kPlaneAnnex);
+  db.rec(fighter)[46] = 2;  // runway class needed
+  const uint16_t field = db.add(kBaseAnnex);
+  Group* g = nullptr;
+  Unit* carrier = Ship(g, 0, "Sovereign");
+  carrier->Type = 'C';
+  // An airfield of the same side further off, and one of the other side right here.
+  Group* home = test_records::MakeGroup('a', kSliver90 / 2 + 20000, 0);
+  Unit* base = test_records::MakeUnit(home, 'a');
+  base->Class = field;
+  base->Runway = 5;
+  base->DamagePoints = 100;
+  Group* theirs = test_records::MakeGroup('a', kSliver90 / 2, 1);
+  Unit* enemyBase = test_records::MakeUnit(theirs, 'a');
+  enemyBase->Class = field;
+  enemyBase->Runway = 5;
+  enemyBase->DamagePoints = 100;
+  // An air group in flight and an aircraft flying with the ships, both from the carrier.
+  Group* flight = test_records::MakeGroup('A', kSliver90 / 2 + 5000, 0);
+  Unit* strike = test_records::MakeUnit(flight, 'A');
+  strike->Class = fighter;
+  strike->Air = alloc_AirRec();
+  strike->Air->Home = carrier;
+  strike->AirState = 6;
+  Unit* escort = test_records::MakeUnit(g, 'A');
+  escort->Class = fighter;
+  escort->Air = alloc_AirRec();
+  escort->Air->Home = carrier;
+  test_records::QueueEvent(flight, kWholeGroup, kEvLandAir, GameTime + 100);
+
+  CheckDamage(carrier, 1000);
+  SinkShip(carrier);
+  EXPECT_EQ(strike->Air->Home, base);
+  EXPECT_EQ(strike->AirState, 0);
+  EXPECT_EQ(strike->Air->Count, 1);
+  EXPECT_EQ(FindOrder(flight, nullptr, kEvLandAir), nullptr);
+  ASSERT_NE(escort->Group, g);
+  EXPECT_EQ(escort->Group->Type, 'A');
+  EXPECT_EQ(escort->Group->Units, escort);
+  EXPECT_EQ(escort->Air->Home, base);
+}
+
 }  // namespace
