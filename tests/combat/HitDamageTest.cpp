@@ -222,4 +222,42 @@ TEST_F(Criticals, LightHitsGiveOnlySuperficialCriticals) {
   }
 }
 
+TEST_F(Criticals, HangarAndFlightDeckLossesSpanTheirWholeRange) {
+  // Hangar: 30 + 5 x (0..9) percent, flight deck 2 + 2 x (0..9) percent of 100 aircraft, plus one.
+  static const uint16_t kHangar[10] = {512, 512, 512, 512, 512, 512, 512, 512, 512, 512};
+  static const uint16_t kDeck[10] = {64, 64, 64, 64, 64, 64, 64, 64, 64, 64};
+  struct Case {
+    const uint16_t* table;
+    int least, most;
+  } cases[] = {{kHangar, 31, 76}, {kDeck, 3, 21}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.least);
+    int least = 999, most = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+      SeedRandom(seed);
+      Unit* u = Ship(30000, 0, 'C');
+      PlaneRec* p = alloc_PlaneRec();
+      p->Count = 100;
+      add_plane_to_unit(p, u);
+      ApplCrit(u, 1, c.table, nullptr, nullptr, 0, 0, false);
+      const int lost = 100 - (u->Planes ? u->Planes->Count : 0);
+      least = std::min(least, lost);
+      most = std::max(most, lost);
+      free_Unit(u);
+    }
+    EXPECT_EQ(least, c.least);
+    EXPECT_EQ(most, c.most);
+  }
+}
+
+TEST_F(Criticals, FirePositionsStayInsideAFullPictureList) {
+  Unit* u = Ship(1000, 0);
+  MissileNum = kImpactCapacity + 5;
+  AddFire(u, 1, 6);
+  EXPECT_EQ(MissileImpact[kImpactCapacity - 1], 6);
+  MissileNum = -3;
+  AddFire(u, 1, 5);
+  EXPECT_EQ(MissileImpact[0], 5);
+}
+
 }  // namespace
