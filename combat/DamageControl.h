@@ -1,28 +1,21 @@
-// Damage control: repairs, fires and the record of losses.
+// Damage control: the hourly repair tries of damaged areas and the fires worked every ten
+// minutes.
 #pragma once
 
 #include <cstdint>
 
-#include "sim/EventQueue.h"
+#include "combat/Losses.h"
 
-// Losses of one platform by one side (list AllDeadUnitsPtr, appended at the end).
-struct DeadUnitRec {
-  DeadUnitRec* Next = nullptr;
-  uint16_t Platform = 0;   // class annex id, or the aircraft type
-  uint16_t Count = 0;
-  uint8_t Side = 0;
-  uint8_t TypeIndex = 0;
-  uint8_t Subtype = 0;
-  uint8_t Category = 0;
-};
-extern DeadUnitRec* AllDeadUnitsPtr;
+struct Unit;
 
-struct Group;
-// Damage points left in the group's units that are not bases (capacity - damage, summed).
-int32_t GroupTotalDp(const Group* group);
+// Names of the six damage areas of Unit.Areas, in order.
+extern const char DamageAreas[6][14];
 
 void eff103();  // phase 8: repair tries, every 3600 s
 void eff104();  // phase 9: fires, every 600 s
 
-// Event handlers, called by the dispatcher; a nonzero result asks to run again.
-int16_t ProcessSinkingShipEvent(SeavaneEvent* event);
+// One repair try of area byte a (area index i); true when repaired, with the area's name in
+// *name. Mounts and sensors of the area come back into use.
+bool MakeRepairTry(Unit* unit, uint8_t a, int i, const char** name);
+// A fire level (0..3) after ten minutes: 5 draws in 10 lower it (true), 2 raise one below 3.
+bool ReduceFire(uint8_t* level);

@@ -24,3 +24,6 @@ extern int16_t MissileHeading;                  // the weapon's course at impact
 
 // Adds one entry at MissileNum (held at kImpactCapacity - 1 or below first).
 void AddImpact(int16_t position, int16_t kind);
+// Puts a hit position at MissileNum (held at kImpactCapacity - 1 or below) without counting a
+// new entry: the position of the next shot, which its caller then adds with its kind.
+void PlaceImpact(int16_t position);

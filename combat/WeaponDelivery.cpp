@@ -137,7 +137,8 @@ void HastenSinking(Unit* u) {
   SeavaneEvent** link = &SeavaneEventHead;
   while (*link) {
     SeavaneEvent* e = *link;
-    if (SeavaneEventType(e) == kEvSinkingShip && e->Group == u->Group && e->Unit == u->Number) break;
+    // The sinking event belongs to the group the sinking unit was split into.
+    if (SeavaneEventType(e) == kEvSinkingShip && e->Group == u->Group) break;
     link = &e->Next;
   }
   SeavaneEvent* e = *link;

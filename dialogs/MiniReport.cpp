@@ -23,7 +23,6 @@ int32_t fEnableFull = 1, fEnableDisplay = 1;
 int16_t start_x = 0;
 int16_t NextStaticLine = 0;
 const char blank_line[] = "                               ";  // 31 blanks
-const char DamageAreas[6][14] = {"Engineering", "Bridge", "Rudder", "Flight Deck", "Weapons Mount", "Sensor"};
 
 namespace {
 

@@ -43,7 +43,7 @@ extern int16_t start_x;
 // The first line below the damage lines of the page being built.
 extern int16_t NextStaticLine;
 extern const char blank_line[];
-extern const char DamageAreas[6][14];
+extern const char DamageAreas[6][14];  // defined with damage control (combat/DamageControl.h)
 
 // Redraws the whole report: dc is the paint context of the Reports window, or null. With null
 // the caption, flags and buttons are brought up to date at once and the page is redrawn by the

@@ -1,6 +1,7 @@
 #include "sim/EventQueue.h"
 
 #include "combat/DamageControl.h"
+#include "combat/Sinking.h"
 #include "combat/SensorState.h"
 #include "sim/AirRefuelling.h"
 #include "sim/SimulationUpdate.h"

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "combat/Sinking.h"
 #include "combat/DamageControl.h"
 #include "sim/MapState.h"
 #include "sim/Seam.h"

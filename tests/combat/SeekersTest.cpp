@@ -9,6 +9,7 @@
 
 #include "combat/HitDamage.h"
 #include "combat/Seekers.h"
+#include "combat/Sinking.h"
 #include "combat/WeaponFlight.h"
 #include "sim/Victory.h"
 #include "state/BattlesetParameters.h"
@@ -251,9 +252,13 @@ TEST_F(Hits, SubmarineKilledOutrightSinksAndIsCounted) {
   SeedRandom(seed);
   CheckTorpHit(w);
   EXPECT_TRUE(is_sinking(sub));
-  EXPECT_EQ(UnitKillCounts[2 * 2 + 1], 1);
-  EXPECT_NE(FindOrder(subs, nullptr, kEvSinkingShip), nullptr);
   ASSERT_EQ(gHits.size(), 0u);  // already sinking: the hit itself adds nothing
+  // The loss is counted when the sinking is reported.
+  SeavaneEvent* sinking = FindOrder(subs, nullptr, kEvSinkingShip);
+  ASSERT_NE(sinking, nullptr);
+  EXPECT_EQ(UnitKillCounts[2 * 2 + 1], 0);
+  EXPECT_EQ(ProcessSinkingShipEvent(sinking), 1);
+  EXPECT_EQ(UnitKillCounts[2 * 2 + 1], 1);
 }
 
 }  // namespace

@@ -15,6 +15,26 @@
 
 namespace {
 
+// Damage points the hits of a call hand to a unit (what the hit makes of them is the hits'
+// own business: criticals add to it).
+Unit* gHitUnit = nullptr;
+int32_t gHitDp = 0;
+int16_t gHitKind = 0;
+void SumHits(Unit* u, int32_t dp, int16_t kind, int16_t, int16_t) {
+  if (u != gHitUnit) return;
+  gHitDp += dp;
+  gHitKind = kind;
+}
+struct WatchHits {
+  explicit WatchHits(Unit* u) {
+    gHitUnit = u;
+    gHitDp = 0;
+    gHitKind = 0;
+    SetHitObserver(SumHits);
+  }
+  ~WatchHits() { SetHitObserver(nullptr); }
+};
+
 using flight_fixture::CountCalls;
 using flight_fixture::CountQueued;
 using flight_fixture::Flight;
@@ -296,8 +316,9 @@ TEST_F(Delivery, DepthChargesFromASlowShipShakeTheThrower) {
     Unit* sub = Target(subs, 'U', 5, 3);
     ship->Damage = 0;
     ours->Speed = static_cast<uint16_t>(c.groupKts);
+    WatchHits watch(ship);
     FireASWWeapon(nullptr, ship, sub, nullptr, id, 4);
-    EXPECT_EQ(ship->Damage, c.selfDamage);
+    EXPECT_EQ(gHitDp, c.selfDamage);
     free_Unit(sub);
   }
 }
@@ -308,24 +329,20 @@ TEST_F(Delivery, AirToGroundOrdnanceByDeliveryLetter) {
     uint16_t word;
     int16_t kind;
   } cases[] = {{'B', 50, 5}, {'G', 30, 3}, {'A', 80, 9}, {'R', 40, 4}, {'Q', 50, 0}};
-  static int16_t lastKind;
-  lastKind = 0;
-  SetHitObserver([](Unit*, int32_t, int16_t kind, int16_t, int16_t) { lastKind = kind; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
     uint16_t id = Bomb(c.word, 10, 100);
     db.rec(id)[7] = static_cast<uint8_t>(c.letter);
     Unit* t = Target(theirs, 'S', 10);
-    lastKind = 0;
+    WatchHits watch(t);
     AirToShip(nullptr, ship, t, nullptr, id, 2);
-    EXPECT_EQ(lastKind, c.kind);
+    EXPECT_EQ(gHitKind, c.kind);
     const int expected = c.letter == 'A' ? 2 * (80 / 16) : c.kind == 0 ? 0 : 2 * c.word;
     if (c.letter != 'R') {
-      EXPECT_EQ(t->Damage, expected);
+      EXPECT_EQ(gHitDp, expected);
     }
     free_Unit(t);
   }
-  SetHitObserver(nullptr);
 }
 
 TEST_F(Delivery, NuclearBurstsByKindAndRadius) {
@@ -351,10 +368,15 @@ TEST_F(Delivery, NuclearBurstsByKindAndRadius) {
     uint16_t w = Nuke(100, 200, c.burst);
     Group* g = test_records::MakeGroup(c.type, kSliver90 / 2, 1);
     Unit* u = Target(g, c.type, c.tenths, c.type == 'U' ? 3 : 8);
+    WatchHits watch(u);
     HandleNuke(ship, ship, w);
-    EXPECT_EQ(is_sinking(u), c.sinks);
-    EXPECT_EQ(u->Damage > 0 && !is_sinking(u), c.damaged);
-    EXPECT_EQ(FindOrder(g, nullptr, kEvSinkingShip) != nullptr, c.sinks);
+    // A damaging burst is a nuclear hit of 30 to 80 percent of what is left (its criticals may
+    // still sink the unit); a killing one sinks it outright.
+    EXPECT_EQ(gHitKind == 2 && gHitDp >= 300 && gHitDp <= 800, c.damaged);
+    if (!c.damaged) {
+      EXPECT_EQ(is_sinking(u), c.sinks);
+      EXPECT_EQ(FindOrder(g, nullptr, kEvSinkingShip) != nullptr, c.sinks);
+    }
     free_Unit(u);
   }
 }
@@ -394,7 +416,7 @@ TEST_F(Delivery, SinkingShipsEventIsMadeDueWhenABurstCatchesIt) {
   Unit* other = Target(theirs, 'S', 20);
   ship->DamagePoints = 30000;
   SinkShip(other);
-  PostSeavaneEvent(ours, static_cast<int8_t>(kWholeGroup), kEvAttack, nullptr, kEventCountdown, 10);
+  PostSeavaneEvent(ours, static_cast<int8_t>(kWholeGroup), kEvAttack, nullptr, kEventCountdown, 2);
   ASSERT_EQ(SeavaneEventHead->Flags & kEventTypeMask, kEvAttack);
   HandleNuke(ship, ship, w);
   ASSERT_NE(SeavaneEventHead, nullptr);

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "combat/AttackPlanning.h"
+#include "combat/HitDamage.h"
+#include "combat/Losses.h"
+#include "combat/Sinking.h"
 #include "combat/ImpactList.h"
 #include "combat/WeaponDelivery.h"
 #include "combat/WeaponMounts.h"
@@ -17,6 +21,8 @@
 #include "sim/EventQueue.h"
 #include "sim/MovementOrders.h"
 #include "sim/SimulationUpdate.h"
+#include "sim/Victory.h"
+#include "state/DisplayNames.h"
 #include "state/Geometry.h"
 #include "state/Measures.h"
 #include "state/Options.h"
@@ -24,6 +30,7 @@
 #include "tests/fakes/GameRecords.h"
 #include "tests/fakes/VemoGame.h"
 #include "tests/combat/WeaponsFixture.h"
+#include "tests/combat/WeaponsInFlightFixture.h"
 
 namespace {
 
@@ -263,6 +270,96 @@ TEST_F(CarrierStrike, PlayersMissileSalvoAndTorpedoFlyUntilTheyHit) {
   ASSERT_GE(gWatched[1].states.size(), 2u);
   EXPECT_EQ(gWatched[1].states.front(), 1);
   EXPECT_EQ(gWatched[1].states.back(), 2);
+}
+
+Unit* UnitNamed(const char* name) {
+  for (Unit* u = Bhead.FirstUnit; u; u = u->Next)
+    if (std::strcmp(u->Name, name) == 0) return u;
+  return nullptr;
+}
+
+// Runs the event phase every 5 game seconds for a span of seconds, or until done() holds.
+template <typename Done>
+void RunEventsFor(int32_t seconds, Done done) {
+  for (int32_t t = 0; t <= seconds && !done(); t += 5) {
+    ProcessEvents();
+    GameTime += 5;
+  }
+}
+
+int SinkingEventsOf(const Group* g) {
+  int n = 0;
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if (e->Group == g && (e->Flags & kEventTypeMask) == kEvSinkingShip) ++n;
+  return n;
+}
+
+// A ship of the oiler group of three brought to its capacity: it is split off alone with its
+// sinking event, reported (mode 0x210, the picture of its class's nation) and counted, then
+// freed when it goes down.
+TEST_F(CarrierStrike, AShipSunkInAGroupOfThreeGoesDownAloneAndIsRecorded) {
+  Unit* ravel = UnitNamed("Ravel");
+  ASSERT_NE(ravel, nullptr);
+  Group* oilers = ravel->Group;
+  ASSERT_EQ(oilers->UnitCount, 3);
+  ASSERT_EQ(ravel->Type, 'S');
+  SeavaneEvent* queued = SeavaneEventHead;
+  while (queued) {  // the scenario's own orders do not run here
+    SeavaneEvent* next = queued->Next;
+    if (queued->Group == oilers) RemoveSeavaneEvent(queued);
+    queued = next;
+  }
+  std::fill(std::begin(UnitKillCounts), std::end(UnitKillCounts), 0);
+  const uint16_t cls = ravel->Class;
+  GameTime = 100000;
+  ApplDmg(ravel, int32_t{ravel->DamagePoints} - ravel->Damage, 5, 5, 1);
+  ASSERT_TRUE(is_sinking(ravel));
+  EXPECT_EQ(ravel->Speed, 0);
+
+  RunEventsFor(0, [] { return false; });
+  Group* alone = ravel->Group;
+  ASSERT_NE(alone, oilers);
+  EXPECT_EQ(alone->Units, ravel);
+  EXPECT_EQ(ravel->GroupNext, nullptr);
+  EXPECT_EQ(oilers->UnitCount, 2);
+  EXPECT_EQ(SinkingEventsOf(alone), 1);
+  EXPECT_EQ(SinkingEventsOf(oilers), 0);
+  EXPECT_NE(UnitNamed("Brisk")->Group, alone);
+
+  char id[32], className[64];
+  GetUnitId(ravel, id);
+  GetUnitClass(className, ravel);
+  const std::string report = std::string("Staff 1 528 97: The Ravel unit ") + id + ", a " + className +
+                             " class, is sinking!";  // nation 5: picture 92 + 5
+  RunEventsFor(10, [&] { return flight_fixture::Called(report); });
+  EXPECT_TRUE(flight_fixture::Called(report));
+  EXPECT_EQ(UnitKillCounts[1 * 2 + 1], 1);
+  const DeadUnitRec* rec = FindDeadUnitRec(cls, 1);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->Count, 1);
+  EXPECT_EQ(rec->TypeIndex, 1);
+  EXPECT_TRUE(IsValidPtr(ravel));
+
+  RunEventsFor(120 + 5 * 32767 / 5, [&] { return !IsValidPtr(ravel); });
+  EXPECT_FALSE(IsValidPtr(ravel));
+  EXPECT_FALSE(IsValidPtr(alone));
+  EXPECT_EQ(UnitNamed("Ravel"), nullptr);
+  EXPECT_EQ(oilers->UnitCount, 2);
+  EXPECT_EQ(UnitKillCounts[1 * 2 + 1], 1);
+}
+
+// The battleset's own picture rule: a nation-4 submarine's sinking picture is 98 + 4.
+TEST_F(CarrierStrike, ASubmarineOfNationFourIsReportedWithTheBattlesetsPicture) {
+  Unit* yarrow = UnitNamed("Yarrow");
+  ASSERT_NE(yarrow, nullptr);
+  ASSERT_EQ(yarrow->Type, 'U');
+  ASSERT_EQ(BattleSetNumber, 2);
+  GameTime = 100000;
+  ApplDmg(yarrow, int32_t{yarrow->DamagePoints} - yarrow->Damage, 1, 5, 1);
+  ASSERT_TRUE(is_sinking(yarrow));
+  RunEventsFor(10, [] { return flight_fixture::CountCalls("Staff 1 528 ") > 0; });
+  EXPECT_EQ(flight_fixture::CountCalls("Staff 1 528 102: The Yarrow unit "), 1);
+  EXPECT_EQ(UnitKillCounts[2 * 2 + 1], 1);
 }
 
 }  // namespace
