@@ -116,6 +116,7 @@ void ProcessAltSpeedEvent(SeavaneEvent* event, EventData data) {
 // Not handled yet: the event is freed when due.
 int16_t ProcessAttackEvent(SeavaneEvent*, EventData) { return 0; }
 void ProcessReloadEvent(SeavaneEvent*) {}
+void PostReloadEvent(Unit*) {}
 int16_t ProcessBreakdownEvent(SeavaneEvent*) { return 0; }
 void ProcessStaffNoteEvent(SeavaneEvent*, EventData) {}
 void ProcessNukeFreeEvent(EventData) {}

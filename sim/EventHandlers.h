@@ -29,6 +29,10 @@ void ProcessUnbendTailsEvent(SeavaneEvent* event);
 int16_t ProcessOrderAttackEvent(SeavaneEvent* event);
 int16_t ProcessMissileAvoidEvent(SeavaneEvent* event);
 
+// For a ship or base: a reload event per mount its magazines can top up, due after the
+// reload time.
+void PostReloadEvent(Unit* unit);
+
 // Nuclear release of side 0 and side 1.
 extern uint8_t BlueNukeFlag;
 extern uint8_t RedNukeFlag;

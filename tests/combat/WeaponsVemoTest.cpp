@@ -201,6 +201,9 @@ TEST_F(CarrierStrike, PlayersMissileSalvoAndTorpedoFlyUntilTheyHit) {
   PlaceNorthOf(surface, carrier, 300);
   for (Unit* u = surface->Units; u; u = u->GroupNext) u->Contact = 2;
   surface->Known = 2;
+  // The surface group's mounts are out of action, so that its air defence lets the salvo through.
+  for (Unit* u = surface->Units; u; u = u->GroupNext)
+    for (MntRec* m = u->Mounts; m; m = m->Next) m->Status = 2;
   Collapse(ohmara);
   PlaceNorthOf(spurn, ohmara, 30);
   for (Group* g : {ohmara, spurn})
