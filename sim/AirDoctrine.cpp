@@ -8,6 +8,7 @@
 #include "combat/WeaponMounts.h"
 #include "combat/WeaponReach.h"
 #include "sim/AirOperations.h"
+#include "sim/AirTargets.h"
 #include "sim/Doctrine.h"
 #include "sim/EventHandlers.h"
 #include "sim/MovementOrders.h"
@@ -415,53 +416,6 @@ Group* GetGroupTargetPtr(char* out, Group* group) {
   }
   if (out) std::memcpy(out, "NONE", 5);
   return nullptr;
-}
-
-namespace {
-
-int32_t RangeNm(const Unit* a, const Unit* b) {
-  int32_t range = 0, bearing = 0;
-  FindRangeBearing(a->Lat, a->Lon, b->Lat, b->Lon, &range, &bearing);
-  return DU_NM(range);
-}
-
-// The defender's missiles flying at the unit, by salvo.
-int32_t SalvosAt(const Unit* defender, const Unit* target) {
-  int32_t n = 0;
-  for (const Unit* m = Bhead.FirstUnit; m; m = m->Next)
-    if (m->Type == 'M' && m->AirState >= 8 && m->Missile && m->Missile->Launcher == defender &&
-        m->Missile->Target == target)
-      n += m->Missile->Salvo;
-  return n;
-}
-
-}  // namespace
-
-Unit* FindAirTarget(Unit* defender, Unit* previous) {
-  if (!defender || !defender->Group) return nullptr;
-  const uint8_t side = OtherSide(defender->Group->Side);
-  const int32_t reach = defender->AirRange / 10;
-  const int32_t beyond = previous ? RangeNm(defender, previous) : -1;
-  const int32_t close = reach / 4 < 20 ? reach / 4 : 20;
-  Unit* best = nullptr;
-  int32_t bestRange = 0;
-  for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
-    if (u == previous || !u->Group || u->Group->Side != side || !(u->Contact & 2)) continue;
-    const bool missile = u->Type == 'M' && u->AirState < 8;
-    if (!missile && !IsAirLetter(u->Type)) continue;
-    const MissileRec* m = u->Missile;
-    if (missile && m && m->Target &&
-        (is_sinking(m->Target) || (m->SeekerDelay < 15 && m->Target != defender)))
-      continue;
-    const int32_t r = RangeNm(defender, u);
-    if (r > reach || r <= beyond || (best && r >= bestRange)) continue;
-    const int32_t size = missile ? (m ? m->Salvo : 1) : (u->Air ? u->Air->Count : 1);
-    if (SalvosAt(defender, u) >= size && !(missile && m && m->Target == defender && r < 10) && !(r < close))
-      continue;
-    best = u;
-    bestRange = r;
-  }
-  return best;
 }
 
 // --- Strikes ------------------------------------------------------------------------------------

@@ -70,10 +70,6 @@ int32_t CheckAirUnitWeapons(Unit* unit, char targetType);
 Group* MakeAutoPatrolGroup(Unit* unit);
 // Attack lists and intercept payloads aimed at oldUnit of group oldId now aim at newUnit of newId.
 void Change_Unit_effect_targets(const char* oldId, const char* newId, uint8_t oldUnit, uint8_t newUnit);
-// The next air target of an automatic air defence: the nearest exactly fixed aircraft,
-// helicopter or missile of the other side within the defender's anti-air range and beyond the
-// previous target, not already answered by enough of the defender's missiles; null when none.
-Unit* FindAirTarget(Unit* defender, Unit* previous);
 // The target of the group's first queued air-attack or intercept event: its id goes to out
 // (5 bytes at least) and the group is returned; with none "NONE" and null.
 Group* GetGroupTargetPtr(char* out, Group* group);

@@ -34,6 +34,7 @@ void ProcessUnbendTailsEvent(SeavaneEvent* event);
 int16_t ProcessOrderAttackEvent(SeavaneEvent* event);
 int16_t ProcessMissileAvoidEvent(SeavaneEvent* event);
 
+
 // Nuclear release of side 0 and side 1.
 extern uint8_t BlueNukeFlag;
 extern uint8_t RedNukeFlag;

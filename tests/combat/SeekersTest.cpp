@@ -19,6 +19,7 @@ namespace {
 
 using flight_fixture::CountCalls;
 using flight_fixture::Flight;
+using flight_fixture::SeedDrawing;
 
 struct Hit {
   int32_t dp;
@@ -27,14 +28,6 @@ struct Hit {
 std::vector<Hit> gHits;
 void Record(Unit*, int32_t dp, int16_t kind, int16_t pen, int16_t count) { gHits.push_back({dp, kind, pen, count}); }
 
-// The first seed from `from` whose first draw (abs(Random()) % 100) lies in [lo, hi).
-uint32_t SeedDrawing(int lo, int hi, uint32_t from = 1) {
-  for (uint32_t seed = from;; ++seed) {
-    SeedRandom(seed);
-    const int d = AbsL(Random()) % 100;
-    if (d >= lo && d < hi) return seed;
-  }
-}
 
 class Hits : public Flight {
  protected:

@@ -34,6 +34,19 @@ inline int CountQueued(uint8_t type) {
   return n;
 }
 
+// The first seed from `from` whose first draw (abs(Random()) % 100) lies in [lo, hi); the
+// generator is left seeded with it.
+inline uint32_t SeedDrawing(int lo, int hi, uint32_t from = 1) {
+  for (uint32_t seed = from;; ++seed) {
+    SeedRandom(seed);
+    const int d = AbsL(Random()) % 100;
+    if (d >= lo && d < hi) {
+      SeedRandom(seed);
+      return seed;
+    }
+  }
+}
+
 // Range in whole nm between a unit and a point.
 inline int32_t RangeNm(const Unit* from, int32_t lat, int32_t lon) {
   int32_t du = 0, b = 0;

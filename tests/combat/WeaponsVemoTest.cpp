@@ -1,7 +1,8 @@
 // The sample battleset's "Carrier Strike": best weapon ranges of the loaded groups, and the
 // player's carrier group set just beyond anti-ship reach of the computer's surface group:
 // the closing question, the intercept it leaves, and the plan at the range it closes to; and
-// weapons launched from loaded mounts flying through the whole game until they hit.
+// weapons launched from loaded mounts flying through the whole game until they hit, and the
+// computer's missile salvo meeting the carrier group's area and point defence on its way in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,9 @@ TEST_F(CarrierStrike, PlayersMissileSalvoAndTorpedoFlyUntilTheyHit) {
   PlaceNorthOf(surface, carrier, 300);
   for (Unit* u = surface->Units; u; u = u->GroupNext) u->Contact = 2;
   surface->Known = 2;
+  // The surface group's mounts are out of action, so that its air defence lets the salvo through.
+  for (Unit* u = surface->Units; u; u = u->GroupNext)
+    for (MntRec* m = u->Mounts; m; m = m->Next) m->Status = 2;
   Collapse(ohmara);
   PlaceNorthOf(spurn, ohmara, 30);
   for (Group* g : {ohmara, spurn})
@@ -360,6 +364,99 @@ TEST_F(CarrierStrike, ASubmarineOfNationFourIsReportedWithTheBattlesetsPicture) 
   RunEventsFor(10, [] { return flight_fixture::CountCalls("Staff 1 528 ") > 0; });
   EXPECT_EQ(flight_fixture::CountCalls("Staff 1 528 102: The Yarrow unit "), 1);
   EXPECT_EQ(UnitKillCounts[2 * 2 + 1], 1);
+}
+
+// What the defence of the carrier group did, pass by pass.
+struct DefenceWatch {
+  Unit* salvo = nullptr;
+  std::vector<Unit*> ships;          // the carrier group's
+  std::vector<std::string> samsBy;   // launchers of missiles seen flying at the salvo
+  std::vector<std::string> pointBy;  // ships whose point defence fired
+};
+DefenceWatch gDefence;
+
+void Note(std::vector<std::string>& list, const char* name) {
+  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+void WatchDefence(int16_t phase) {
+  DefenceWatch& d = gDefence;
+  if (phase == 5 && IsValidPtr(d.salvo)) {
+    for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+      for (Unit* w = g->Units; w; w = w->GroupNext)
+        if (g->Type == 'M' && w->Missile && w->Missile->Target == d.salvo && IsValidPtr(w->Missile->Launcher))
+          Note(d.samsBy, w->Missile->Launcher->Name);
+  }
+  // Only point defence books gun rounds in the period; the counters rest in phase 5.
+  if (phase == 6)
+    for (Unit* u : d.ships)
+      if (IsValidPtr(u))
+        for (const MntRec* m = u->Mounts; m; m = m->Next)
+          if (m->Fired > 0 && (m->Weapon & 0xF000) == kGunClass) Note(d.pointBy, u->Name);
+}
+
+bool Called(const std::string& text) {
+  return std::find(fake_seam::calls.begin(), fake_seam::calls.end(), text) != fake_seam::calls.end();
+}
+
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += n + " ";
+  return text;
+}
+
+TEST_F(CarrierStrike, ComputersMissileSalvoMeetsAreaAndPointDefence) {
+  Group* carrier = GroupWithUnit("Sovereign");
+  Group* surface = GroupWithUnit("Volkar");
+  ASSERT_TRUE(carrier && surface);
+  PlaceNorthOf(surface, carrier, 300);
+  // Each side holds the other exactly; the launcher is seen firing.
+  for (Unit* u = carrier->Units; u; u = u->GroupNext) {
+    u->Contact = 2;
+    u->Known = 0x77;
+    gDefence.ships.push_back(u);
+  }
+  carrier->Known = 2;
+  for (Unit* u = surface->Units; u; u = u->GroupNext) {
+    u->Contact = 2;
+    u->Methods = 0x01;
+  }
+  surface->Known = 2;
+  const Shooter ssm = FindShooter(surface, kMissileClass, 2, 300);
+  ASSERT_NE(ssm.unit, nullptr);
+  Unit* sovereign = carrier->Units;
+
+  BOsLat = BOsLon = 0;
+  Group* salvo = LaunchMissile(nullptr, ssm.unit, sovereign, ssm.mount, ssm.weapon, 8);
+  ASSERT_NE(salvo, nullptr);
+  const char salvoId[3] = {salvo->Id[0], salvo->Id[1], 0};
+  gDefence.salvo = salvo->Units;
+  ASSERT_EQ(gDefence.salvo->Contact, 2);
+  fake_seam::calls.clear();
+
+  PhaseObserver old = SetPhaseObserver(WatchDefence);
+  NewTimeFactor = 10;
+  for (int update = 0; update < 100 && IdtoGroupPtr(salvoId); ++update)
+    SimulationUpdate(static_cast<uint32_t>(update) * 60);
+  SetPhaseObserver(old);
+  NewTimeFactor = TimeFactor = 1;
+
+  SCOPED_TRACE("SAMs by " + Names(gDefence.samsBy) + "point defence by " + Names(gDefence.pointBy));
+  // The cruisers' area defence fired at the salvo on its way in ...
+  for (const char* cruiser : {"Resolute", "Redoubt"}) {
+    EXPECT_NE(std::find(gDefence.samsBy.begin(), gDefence.samsBy.end(), cruiser), gDefence.samsBy.end()) << cruiser;
+    EXPECT_TRUE(Called("MessageLine Sir, the " + std::string(cruiser) + " is firing SAMs at incoming missiles!"));
+  }
+  // ... and what came through met the point defence of the ship it reached, whose hit picture
+  // shows how it fared.
+  ASSERT_FALSE(gDefence.pointBy.empty());
+  const std::string picture = "ShowShipAnim " + gDefence.pointBy.front() + " ";
+  int pictures = 0;
+  for (const std::string& c : fake_seam::calls)
+    if (c.rfind(picture, 0) == 0 && c.find("/1") == std::string::npos) ++pictures;
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(IdtoGroupPtr(salvoId), nullptr);
+  EXPECT_FALSE(IsValidPtr(gDefence.salvo));
 }
 
 }  // namespace

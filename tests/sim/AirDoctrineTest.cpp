@@ -10,6 +10,7 @@
 
 #include "combat/AttackPlanning.h"
 #include "sim/AirDoctrine.h"
+#include "sim/AirTargets.h"
 #include "sim/Doctrine.h"
 #include "sim/EventHandlers.h"
 #include "sim/EventQueue.h"

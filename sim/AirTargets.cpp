@@ -1,0 +1,78 @@
+#include "sim/AirTargets.h"
+
+#include "state/Geometry.h"
+#include "state/Measures.h"
+#include "state/Primitives.h"
+#include "state/Records.h"
+
+namespace {
+
+bool IsAircraft(const Unit* u) { return u->Type == 'A' || u->Type == 'H'; }
+
+// Order of candidates: range first, then group id and unit number for targets at one range.
+int64_t Key(const Unit* u, int32_t nm) {
+  const Group* g = u->Group;
+  const uint8_t a = g ? static_cast<uint8_t>(g->Id[0]) : 0, b = g ? static_cast<uint8_t>(g->Id[1]) : 0;
+  return (int64_t{nm} << 24) | (int64_t{a} << 16) | (int64_t{b} << 8) | u->Number;
+}
+
+int32_t RangeNm(const Unit* from, const Unit* to) {
+  int32_t du = 0, bearing = 0;
+  FindRangeBearing(from->Lat, from->Lon, to->Lat, to->Lon, &du, &bearing);
+  return DU_NM(du);
+}
+
+// Whether the unit is an air target at all: an aircraft, or a missile still flying at a
+// surface target that the defender may yet stop.
+bool Candidate(const Unit* u, const Unit* defender) {
+  if (!(u->Contact & 2)) return false;
+  if (IsAircraft(u)) return u->Air != nullptr;
+  if (u->Type != 'M' || !u->Missile || u->AirState >= 8) return false;
+  const MissileRec* r = u->Missile;
+  if (r->Target && is_sinking(r->Target)) return false;
+  return !(r->SeekerDelay < 15 && r->Target != defender);
+}
+
+}  // namespace
+
+int32_t SalvosAimedAt(const Unit* launcher, const Unit* target) {
+  if (!launcher || !target || !launcher->Group) return 0;
+  int32_t n = 0;
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    if (g->Type != 'M' || g->Side != launcher->Group->Side) continue;
+    for (const Unit* w = g->Units; w; w = w->GroupNext)
+      if (w->Missile && w->AirState >= 8 && w->Missile->Launcher == launcher && w->Missile->Target == target)
+        n += w->Missile->Salvo;
+  }
+  return n;
+}
+
+Unit* FindAirTarget(Unit* d, Unit* previous) {
+  if (!IsValidPtr(d) || !d->Group) return nullptr;
+  const int32_t reach = d->AirRange / 10;
+  if (reach <= 0) return nullptr;
+  const uint8_t side = d->Group->Side == 0 ? 1 : 0;
+  const int64_t after = previous && IsValidPtr(previous) ? Key(previous, RangeNm(d, previous)) : -1;
+  const int32_t close = reach / 4 < 20 ? reach / 4 : 20;
+  Unit* best = nullptr;
+  int64_t bestKey = INT64_MAX;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
+    if (g->Side != side) continue;
+    for (Unit* u = g->Units; u; u = u->GroupNext) {
+      if (u == previous || !Candidate(u, d)) continue;
+      const int32_t r = RangeNm(d, u);
+      if (r > reach) continue;
+      const int64_t key = Key(u, r);
+      if (key <= after || key >= bestKey) continue;
+      // Enough already flying at it: left alone unless it is close.
+      const int32_t size = IsAircraft(u) ? u->Air->Count : u->Missile->Salvo;
+      if (SalvosAimedAt(d, u) >= size) {
+        const bool atMe = u->Type == 'M' && u->Missile->Target == d && r < 10;
+        if (!atMe && r >= close) continue;
+      }
+      best = u;
+      bestKey = key;
+    }
+  }
+  return best;
+}
