@@ -44,16 +44,6 @@ void SeamInvalidateMiniReport() {
 }
 
 
-// Weapons Allocation, until the dialog exists: the planned list is executed as it stands.
-void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t) {
-  if (!plan) return;
-  if (!attacker || !target) {
-    DisposPtr(plan);
-    return;
-  }
-  PostSeavaneEvent(attacker, static_cast<int8_t>(kWholeGroup), kEvAttack, plan, kEventCountdown, 0);
-}
-
 // The target type as the player sees the group; when it holds more than one of surface units,
 // submarines and aircraft, the first present of surface and submarine is taken.
 int16_t GetTargetType(Group* attacker, Group* target) {

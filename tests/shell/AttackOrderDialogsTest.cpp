@@ -57,19 +57,4 @@ TEST_F(AttackOrderDialogs, OneKindOrTheComputersAttackTakesTheGroupTypeAsSeen) {
   EXPECT_NE(seen, -1);
 }
 
-TEST_F(AttackOrderDialogs, WeaponsAllocationExecutesThePlannedListAsItStands) {
-  Group* target = Mixed("S");
-  WeaponAllocation(ours, target, nullptr, 4);
-  EXPECT_EQ(SeavaneEventHead, nullptr) << "nothing planned, nothing posted";
-  auto* plan = static_cast<uint8_t*>(NewPtr(23));
-  std::memset(plan, 0, 23);
-  plan[0] = 1;
-  WeaponAllocation(ours, target, plan, 4);
-  ASSERT_NE(SeavaneEventHead, nullptr);
-  EXPECT_EQ(SeavaneEventHead->Group, ours);
-  EXPECT_EQ(SeavaneEventHead->Flags & kEventTypeMask, kEvAttack);
-  EXPECT_EQ(SeavaneEventHead->Unit, kWholeGroup);
-  EXPECT_EQ(SeavaneEventHead->Data, plan);
-}
-
 }  // namespace
