@@ -110,51 +110,29 @@ INT_PTR TargetTypeDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // --- Attack kinds (142, 143, 131) ---
 
-struct SubAttackParams {
-  bool againstSub;
+// The two submarine attack dialogs: a caption and a first radio text set at run time (or the
+// template's), the radio states, and the allocation mode of each radio.
+struct TwoRadioParams {
+  TwoRadios radios;
+  const char* caption = nullptr;
+  const char* radio6 = nullptr;
+  int8_t mode6 = 0, mode7 = 0;
 };
 
-INT_PTR SubAttackDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  static SubAttackParams* p = nullptr;
+INT_PTR TwoRadioAttackDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static TwoRadioParams* p = nullptr;
   switch (msg) {
     case WM_INITDIALOG:
-      p = reinterpret_cast<SubAttackParams*>(lParam);
+      p = reinterpret_cast<TwoRadioParams*>(lParam);
       CenterDialog(dlg);
       SetVersusText(dlg, 3);
-      if (p->againstSub) {
-        SetWindowText(dlg, "Sub .vs. Sub Attack ");
-      } else {
-        SetWindowText(dlg, "Sub .vs. Ship Attack");
-        SetDlgItemText(dlg, 6, "Missile Attack ");
-      }
-      ApplyTwoRadios(dlg, SubAttackRadios(WR.MissileInRange, WR.InRangeClass));
+      if (p->caption) SetWindowText(dlg, p->caption);
+      if (p->radio6) SetDlgItemText(dlg, 6, p->radio6);
+      ApplyTwoRadios(dlg, p->radios);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        const bool torpedo = IsDlgButtonChecked(dlg, 7) == BST_CHECKED;
-        PlanAndAllocate(dlg, torpedo ? kAttackTorpedo : p->againstSub ? kAttackStandOffAsw : kAttackAntiShip);
-        EndDialog(dlg, -1);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dlg, 33);
-        return TRUE;
-      }
-      break;
-  }
-  return FALSE;
-}
-
-INT_PTR ShipVsSubDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(dlg);
-      SetVersusText(dlg, 3);
-      ApplyTwoRadios(dlg, ShipVsSubRadios(WR.MissileInRange, WR.InRangeClass));
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        PlanAndAllocate(dlg, IsDlgButtonChecked(dlg, 7) == BST_CHECKED ? kAttackAsw : kAttackStandOffAsw);
+        PlanAndAllocate(dlg, IsDlgButtonChecked(dlg, 7) == BST_CHECKED ? p->mode7 : p->mode6);
         EndDialog(dlg, -1);
         return TRUE;
       }
@@ -386,14 +364,24 @@ int16_t SelectTarget(SeavaneEvent* edited) {
 int16_t HandleDialog25() {
   const int16_t type = GetTargetType(ActGroupPtr, TarGroupPtr);
   if (type == -1) return -1;
-  SubAttackParams p{type == 'U'};
-  if (!RequestWeapons(p.againstSub ? kReachAsw : kReachAsuwMissiles)) return -1;
-  return int16_t(DialogBoxParam(hInst, MAKEINTRESOURCE(142), hwndFullScreen, SubAttackDlg, LPARAM(&p)));
+  const bool againstSub = type == 'U';
+  if (!RequestWeapons(againstSub ? kReachAsw : kReachAsuwMissiles)) return -1;
+  TwoRadioParams p;
+  p.radios = SubAttackRadios(WR.MissileInRange, WR.InRangeClass);
+  p.caption = againstSub ? "Sub .vs. Sub Attack " : "Sub .vs. Ship Attack";
+  p.radio6 = againstSub ? nullptr : "Missile Attack ";
+  p.mode6 = againstSub ? kAttackStandOffAsw : kAttackAntiShip;
+  p.mode7 = kAttackTorpedo;
+  return int16_t(DialogBoxParam(hInst, MAKEINTRESOURCE(142), hwndFullScreen, TwoRadioAttackDlg, LPARAM(&p)));
 }
 
 int16_t HandleDialog28() {
   if (!RequestWeapons(kReachAswAir)) return -1;
-  return int16_t(DialogBoxParam(hInst, MAKEINTRESOURCE(143), hwndFullScreen, ShipVsSubDlg, 0));
+  TwoRadioParams p;
+  p.radios = ShipVsSubRadios(WR.MissileInRange, WR.InRangeClass);
+  p.mode6 = kAttackStandOffAsw;
+  p.mode7 = kAttackAsw;
+  return int16_t(DialogBoxParam(hInst, MAKEINTRESOURCE(143), hwndFullScreen, TwoRadioAttackDlg, LPARAM(&p)));
 }
 
 int16_t HandleDialog29() {

@@ -18,6 +18,7 @@
 #include "state/DisplayNames.h"
 #include "state/Options.h"
 #include "state/Primitives.h"
+#include "tests/combat/WeaponsFixture.h"
 #include "tests/fakes/GameRecords.h"
 
 namespace {
@@ -202,6 +203,92 @@ TEST_F(AttackOrderDialogs, AnAimPointExactlyAtTheRangeIsRefused) {
   EXPECT_FALSE(AimPointInRange(g, 1000000 + 31000, 200, du));
   EXPECT_TRUE(AimPointInRange(g, 1000000 + 31000, 200, du + 1));
   EXPECT_FALSE(AimPointInRange(nullptr, 0, 0, 1000));
+}
+
+// The attack-kind dialogs over a ship group and a submarine in reach of its depth charges: the
+// header, the radios as the weapon request leaves them, and OK opening the Weapons Allocation in
+// the chosen mode; Cancel of the surface dialog gives 0.
+class AttackKinds : public weapons_fixture::Weapons {
+ protected:
+  void SetUp() override {
+    Weapons::SetUp();
+    hInst = GetModuleHandle(nullptr);
+    RegisterProgramResourceTables();
+    ours = test_records::MakeGroup('S', kSliver90 / 2);
+    ship = test_records::MakeUnit(ours, 'S');
+    ship->Band = 8;
+    ship->DamagePoints = 100;
+    theirs = test_records::MakeGroup('U', kSliver90 / 2 + 2000, 1);
+    theirs->Known = 2;
+    sub = test_records::MakeUnit(theirs, 'U');
+    sub->Contact = 2;
+    sub->Band = 3;
+    sub->DamagePoints = 100;
+    PlaceAt(sub, ship, 5);
+    ActGroupPtr = ours;
+    TarGroupPtr = theirs;
+  }
+  void TearDown() override {
+    SetDialogInitHook(nullptr);
+    ActGroupPtr = nullptr;
+    TarGroupPtr = nullptr;
+    Weapons::TearDown();
+  }
+  Group* ours = nullptr;
+  Group* theirs = nullptr;
+  Unit* ship = nullptr;
+  Unit* sub = nullptr;
+};
+
+TEST_F(AttackKinds, ShipVsSubOpensTheAllocationInTheChosenMode) {
+  AddMount(ship, Asw(100, 20, 0, 'D'), {10});
+  AddMount(ship, Asw(100, 80, 0, 'S'), {2});
+  std::vector<std::string> seen;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    char text[64] = {};
+    if (tpl->id == 143) {
+      GetDlgItemText(dlg, 3, text, sizeof text);
+      seen.push_back(text);
+      seen.push_back(std::string(IsWindowEnabled(GetDlgItem(dlg, 6)) ? "6 on" : "6 off") +
+                     (IsWindowEnabled(GetDlgItem(dlg, 7)) ? ", 7 on" : ", 7 off") +
+                     (IsDlgButtonChecked(dlg, 6) == BST_CHECKED ? ", 6 checked" : ", 7 checked"));
+      CheckRadioButton(dlg, 6, 7, 7);
+      PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    } else if (tpl->id == 132) {
+      ListView_GetItemText(GetDlgItem(dlg, 1152), 0, 1, text, sizeof text);
+      seen.push_back(std::string("loaded ") + text);
+      PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  EXPECT_EQ(HandleDialog28(), -1);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::string("Group ") + ours->Id + " vs. " + theirs->Id);
+  EXPECT_EQ(seen[1], "6 on, 7 on, 6 checked");
+  EXPECT_EQ(seen[2], "loaded 09") << "short-range ASW lists the depth charges, one round planned";
+  EXPECT_EQ(SeavaneEventHead, nullptr);
+}
+
+TEST_F(AttackKinds, SubVsSubNamesItselfAndCancelGives33) {
+  ours->Type = 'U';
+  ship->Type = 'U';
+  ship->Band = 3;
+  AddMount(ship, Torpedo(200, 0, 60, 90), {4});
+  std::string caption;
+  std::vector<int> states;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    ASSERT_EQ(tpl->id, 142);
+    char text[64] = {};
+    GetWindowText(dlg, text, sizeof text);
+    caption = text;
+    states = {IsWindowEnabled(GetDlgItem(dlg, 6)), IsWindowEnabled(GetDlgItem(dlg, 7)),
+              int(IsDlgButtonChecked(dlg, 7))};
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(HandleDialog25(), 33);
+  EXPECT_EQ(caption, "Sub .vs. Sub Attack ");
+  EXPECT_EQ(states, (std::vector<int>{0, 1, 1})) << "only the torpedo in range: Torpedo Attack";
 }
 
 }  // namespace
