@@ -15,30 +15,13 @@
 #include "shell/GameSetup.h"
 #include "shell/MainWindows.h"
 #include "state/DisplayNames.h"
-#include "tests/combat/WeaponsFixture.h"
+#include "tests/shell/AllocationFixture.h"
 
 namespace {
 
-using weapons_fixture::Weapons;
 
-class MountLists : public Weapons {
+class MountLists : public allocation_fixture::AllocationTest {
  protected:
-  void SetUp() override {
-    Weapons::SetUp();
-    ShowAllFlag = false;
-    ours = test_records::MakeGroup('S', kSliver90 / 2);
-    ship = test_records::MakeUnit(ours, 'S');
-    theirs = test_records::MakeGroup('S', kSliver90 / 2 + 2000, 1);
-    WA_AttackGroup = ours;
-    WA_TargetGroup = theirs;
-  }
-  void TearDown() override {
-    DeleteMountList(list);
-    list = nullptr;
-    WA_AttackGroup = WA_TargetGroup = nullptr;
-    ShowAllFlag = false;
-    Weapons::TearDown();
-  }
   uint16_t AntiShip(uint16_t surf = 500, uint8_t guidance = 2) {
     MissileSpec s;
     s.surf = surf;
@@ -56,15 +39,6 @@ class MountLists : public Weapons {
     EXPECT_EQ(n, v.size());
     return v;
   }
-  Unit* Target(char type, uint8_t contact = 2) {
-    Unit* t = test_records::MakeUnit(theirs, type);
-    t->Contact = contact;
-    return t;
-  }
-  Group* ours = nullptr;
-  Group* theirs = nullptr;
-  Unit* ship = nullptr;
-  MountEntry* list = nullptr;
 };
 
 TEST_F(MountLists, AMultiWeaponMountGivesAnEntryPerLoadedSlot) {

@@ -15,11 +15,10 @@
 #include "shell/GameSetup.h"
 #include "sim/EventQueue.h"
 #include "state/DisplayNames.h"
-#include "tests/combat/WeaponsFixture.h"
+#include "tests/shell/AllocationFixture.h"
 
 namespace {
 
-using weapons_fixture::Weapons;
 
 std::string Two(int n) {
   char text[8];
@@ -27,24 +26,11 @@ std::string Two(int n) {
   return text;
 }
 
-class Allocation : public Weapons {
+class Allocation : public allocation_fixture::AllocationTest {
  protected:
   void SetUp() override {
-    Weapons::SetUp();
-    ShowAllFlag = false;
-    ours = test_records::MakeGroup('S', kSliver90 / 2);
-    ship = test_records::MakeUnit(ours, 'S');
-    ship->Band = 8;
-    theirs = test_records::MakeGroup('S', kSliver90 / 2 + 2000, 1);
-    WA_AttackGroup = ours;
-    WA_TargetGroup = theirs;
+    AllocationTest::SetUp();
     wanted_type = 'S';
-  }
-  void TearDown() override {
-    DeleteMountList(list);
-    list = nullptr;
-    WA_AttackGroup = WA_TargetGroup = nullptr;
-    Weapons::TearDown();
   }
   MountEntry* Entry(char kind, const char* name, uint16_t rounds, uint16_t maxRange, uint8_t flags = 0,
                     Unit* unit = nullptr) {
@@ -65,18 +51,6 @@ class Allocation : public Weapons {
     *link = e;
     return e;
   }
-  Unit* Target(char type, int tenths, uint8_t contact = 2, uint16_t methods = 16) {
-    Unit* t = test_records::MakeUnit(theirs, type);
-    t->Contact = contact;
-    t->Methods = methods;
-    t->Band = type == 'U' ? 3 : 8;
-    PlaceAt(t, ship, tenths);
-    return t;
-  }
-  Group* ours = nullptr;
-  Group* theirs = nullptr;
-  Unit* ship = nullptr;
-  MountEntry* list = nullptr;
 };
 
 TEST_F(Allocation, TheLoadedRowSaysWhyALoadCannotBeFired) {
@@ -86,12 +60,12 @@ TEST_F(Allocation, TheLoadedRowSaysWhyALoadCannotBeFired) {
   MountEntry* ssm = Entry('M', "Longbow", 4, 400, kEntryAntiShip);
   ssm->minRange = 30;
   MountEntry* shore = Entry('M', "Shorebreaker", 1, 400, kEntryShore);
-  Unit* sonarOnly = Target('S', 100, 2, 0);
-  Unit* uncertain = Target('S', 100, 4);
-  Unit* sub = Target('U', 100);
-  Unit* near = Target('S', 20);
-  Unit* far = Target('S', 500);
-  Unit* base = Target('b', 100);
+  Unit* sonarOnly = Target('S', 2, 100, 0);
+  Unit* uncertain = Target('S', 4, 100);
+  Unit* sub = Target('U', 2, 100);
+  Unit* near = Target('S', 2, 20);
+  Unit* far = Target('S', 2, 500);
+  Unit* base = Target('b', 2, 100);
   struct Case {
     Unit* target;
     std::vector<std::string> rows;
@@ -133,7 +107,7 @@ TEST_F(Allocation, AnAircraftFiresMissilesWithoutAntiShipFlagsAtShips) {
   plane->Band = 12;
   Entry('M', "Rocket", 2, 400, 0, plane);
   Entry('M', "Rocket", 2, 400, 0, ship);
-  Unit* t = Target('S', 100);
+  Unit* t = Target('S', 2, 100);
   PlaceAt(plane, t, 100);
   EXPECT_EQ(MakeSourceList(list, plane, t), std::vector<std::string>{"Rocket            \t02"});
   EXPECT_EQ(MakeSourceList(list, ship, t), std::vector<std::string>{"Rocket          \tNot Capable"});
@@ -155,7 +129,7 @@ TEST_F(Allocation, AimPointsTakeOnlyBearingOnlyMissilesAndSubmergedBandsSeeNothi
   list = nullptr;
   Entry('M', "Sightline", 2, 0, kEntryAntiShip);
   ship->Band = 2;
-  Unit* t = Target('S', 10);
+  Unit* t = Target('S', 2, 10);
   EXPECT_EQ(MakeSourceList(list, ship, t), std::vector<std::string>{"Sightline       \tOut of Range"});
   ship->Band = 16;
   t->Band = 16;
@@ -166,7 +140,7 @@ TEST_F(Allocation, RoundsMoveOneAtATimeAndRowsComeAndGo) {
   EXPECT_EQ(MakeSourceList(list, ship, nullptr), std::vector<std::string>{"Unit weapons not capable."});
   MountEntry* a = Entry('M', "Longbow", 4, 400, kEntryAntiShip);
   MountEntry* b = Entry('M', "Shortbow", 1, 400, kEntryAntiShip);
-  Unit* t = Target('S', 100);
+  Unit* t = Target('S', 2, 100);
   MakeSourceList(list, ship, t);
   // The last free round of the second load: its row goes and the selection moves up.
   EXPECT_EQ(AllocateRound(list, ours, theirs, 0, 0, 1), AllocateResult::Moved);
@@ -194,7 +168,7 @@ TEST_F(Allocation, AnAllocateNeedingA128thRecordIsRefused) {
   MountEntry* a = Entry('M', "Longbow", 200, 400, kEntryAntiShip);
   MountEntry* b = Entry('M', "Shortbow", 200, 400, kEntryAntiShip);
   std::vector<Unit*> targets;
-  for (int i = 0; i < 64; ++i) targets.push_back(Target('S', 100));
+  for (int i = 0; i < 64; ++i) targets.push_back(Target('S', 2, 100));
   for (int i = 0; i < 64; ++i) MakeNewAlloc(a, targets[size_t(i)])->rounds = 1;
   for (int i = 0; i < 63; ++i) MakeNewAlloc(b, targets[size_t(i)])->rounds = 1;
   ASSERT_EQ(GetMissileShip(theirs, 63), targets[63]);
@@ -215,7 +189,7 @@ TEST_F(Allocation, AttackerAndTargetRows) {
   plane->Air->Count = 4;
   std::snprintf(plane->Name, sizeof plane->Name, "%s", "Hawks");
   EXPECT_EQ(AttackerRow(plane, true), Two(plane->Number) + "\tHawks              \t4");
-  Unit* t = Target('S', 100);
+  Unit* t = Target('S', 2, 100);
   const std::string target = TargetRow(ours, t);
   EXPECT_EQ(target.substr(0, 3), Two(t->Number) + "\t");
   EXPECT_LE(target.size(), 33u);
@@ -232,7 +206,7 @@ TEST_F(Allocation, TheDialogAllocatesAndExecutes) {
   s.shipHit = 70;
   s.guidance = 2;
   AddMount(ship, Missile(s), {6});
-  Unit* t = Target('S', 100);
+  Unit* t = Target('S', 2, 100);
   std::string caption;
   std::vector<std::string> allocated;
   int columns = 0;
