@@ -11,7 +11,9 @@
 #include "shell/GameSetup.h"
 #include "shell/MainWindows.h"
 #include "sim/EventQueue.h"
+#include "sim/PathEditorState.h"
 #include "sim/StaffMessages.h"
+#include "shell/MenuCommands.h"
 #include "state/Geometry.h"
 #include "state/TrigTables.h"
 #include "sim/Seam.h"
@@ -192,6 +194,49 @@ TEST_F(AttackOrderDialogs, ASubmarineAttackingAircraftIsToldTheyAreHandledAutoma
   EXPECT_EQ(SelectTarget(nullptr), 0);
   EXPECT_EQ(TarGroupPtr, air);
   EXPECT_EQ(staff, "128 Sir, surface-to-air attacks are handled automatically.");
+  ActGroupPtr = nullptr;
+}
+
+// Inside the path editor an air group's attack order becomes an order of the marked point: a
+// new order-attack event there, or the edited order's payload rewritten in place.
+TEST_F(AttackOrderDialogs, InsideThePathEditorTheAttackBecomesAPathPointOrder) {
+  ours->Side = FriendlySide;
+  test_records::MakeUnit(ours, 'A')->DamagePoints = 10;
+  ActGroupPtr = ours;
+  Group* target = test_records::MakeGroup('S', 1000500, EnemySide);
+  target->Known = 2;
+  test_records::MakeUnit(target, 'S')->DamagePoints = 10;
+  std::string title;
+  WinTestSetIdleHook([&] {
+    if (!IsWindow(hwndModeless)) return;
+    char text[64] = {};
+    GetDlgItemText(hwndModeless, 100, text, sizeof text);
+    title = text;
+    PostMessage(hwndModeless, WM_COMMAND, IDOK, 0);
+  });
+  PathEditRec point;
+  CurrentLegPtr = &point;
+  InPathEditor = 1;
+  MenuOrders(40008, nullptr);
+  ASSERT_NE(point.events, nullptr);
+  EXPECT_EQ(point.count, 1);
+  EXPECT_EQ(title, "Select Group") << "a fixed-wing attacker's filter also takes missiles";
+  SeavaneEvent* order = point.events;
+  EXPECT_EQ(SeavaneEventType(order), kEvOrderAttack);
+  EXPECT_EQ(order->Group, ours);
+  EventData d = SeavaneEventData(order);
+  ASSERT_EQ(d.len, 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.data)), std::string(target->Id));
+  EXPECT_EQ(d.data[4], 22);
+  d.data[4] = 0;
+  d.data[0] = 'Q';
+  MenuOrders(40008, order);  // "Edit Order": the same event, rewritten
+  EXPECT_EQ(point.count, 1);
+  EXPECT_EQ(d.data[0], target->Id[0]);
+  EXPECT_EQ(d.data[4], 22);
+  InPathEditor = 0;
+  CurrentLegPtr = nullptr;
+  del_SeavaneEvent_list(point.events);
   ActGroupPtr = nullptr;
 }
 
