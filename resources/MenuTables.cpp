@@ -125,4 +125,5 @@ void RegisterProgramResourceTables() {
   WinRegisterAcceleratorResource(164, kAccel164, int(sizeof kAccel164 / sizeof kAccel164[0]));
   RegisterProgramDialogs();
   RegisterStaffDialogs();
+  RegisterAttackDialogs();
 }

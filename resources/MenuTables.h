@@ -7,3 +7,5 @@ void RegisterProgramResourceTables();
 void RegisterProgramDialogs();
 // Registers the staff message and sound options templates.
 void RegisterStaffDialogs();
+// Registers the attack order templates (picker, attack kinds, allocation, aim point).
+void RegisterAttackDialogs();

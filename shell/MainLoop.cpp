@@ -16,9 +16,11 @@ uint32_t dwLastSaveTime;
 namespace {
 bool g_quit = false;
 
-// Keys and clicks for an open modeless dialog go to it first; none of them routes its own
-// messages yet, so the queue's normal dispatch serves them.
-bool RoutedToModeless(MSG*) { return false; }
+// Keys for an open modeless dialog or the path editor go through its dialog keyboard first.
+bool RoutedToModeless(MSG* msg) {
+  if (hwndModeless && IsWindow(hwndModeless) && IsDialogMessage(hwndModeless, msg)) return true;
+  return hwndOrdersDlg && IsWindow(hwndOrdersDlg) && IsDialogMessage(hwndOrdersDlg, msg);
+}
 
 void Pump() {
   MSG msg;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/AttackOrders.h"
 #include "dialogs/MiniReport.h"
 #include "platform/Win.h"
 #include "shell/MenuCommands.h"
@@ -121,7 +122,7 @@ int HandleChar(int key, int, int scrollZoomOnly) {
     case 'B':
     case VK_NUMPAD0 + 2:
       if (!OrderInProgress() && ActiveWindow == 3 && ActGroupPtr && ActGroupPtr->Side == FriendlySide)
-        RefuseUnbuiltCommand("Bearing-Only Attack");
+        DoBO_Attack();
       break;
     case 'C':
     case VK_NUMPAD0 + 3:

@@ -36,7 +36,6 @@ const int16_t AurXoff = 9, AurYoff = 9;
 char gLastTimeString[40];
 const char* const Month[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-Group* GlobalGroupPtr;
 uint8_t Show_Tails = 1;
 
 namespace {

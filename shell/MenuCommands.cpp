@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/TimeCompressionDialog.h"
+#include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
@@ -21,12 +22,14 @@
 #include "sim/EventHandlers.h"
 #include "sim/Seam.h"
 #include "sim/EventQueue.h"
+#include "sim/PathEditorState.h"
 #include "sim/StaffWarnings.h"
 #include "sim/StaffMessages.h"
 #include "sim/Victory.h"
 #include "state/UnitsFromDatabase.h"
 #include "state/Geometry.h"
 #include "state/Options.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/SavedGame.h"
 #include "state/BattlesetParameters.h"
@@ -148,6 +151,32 @@ void StaffReport() {
   }
 }
 
+// Attack: the target and the kind of attack are chosen; inside the path editor the order is kept
+// for the marked path point (the edited order rewritten, or a new one posted), else the attack
+// dialog of the kind opens.
+void AttackOrder(SeavaneEvent* edited) {
+  const int16_t code = SelectTarget(edited);
+  if (code == 0 || !TarGroupPtr) return;
+  if (InPathEditor) {
+    const EventData d = edited ? SeavaneEventData(edited) : EventData{};
+    if (d.len >= 5) {
+      std::memcpy(d.data, TarGroupPtr->Id, 4);
+      d.data[4] = uint8_t(code);
+    } else if (!edited) {
+      auto* payload = static_cast<uint8_t*>(NewPtr(5));
+      std::memcpy(payload, TarGroupPtr->Id, 4);
+      payload[4] = uint8_t(code);
+      PostSeavaneEvent(ActGroupPtr, int8_t(kWholeGroup), kEvOrderAttack, payload, kEventNow, 0);
+    }
+    return;
+  }
+  switch (code) {
+    case 25: HandleDialog25(); break;
+    case 28: HandleDialog28(); break;
+    case 29: HandleDialog29(); break;
+  }
+}
+
 }  // namespace
 
 bool IsUnbuiltCommand(int id) { return UnbuiltTitle(id) != nullptr; }
@@ -177,7 +206,7 @@ int16_t NotLandingLaunching() {
   return 1;
 }
 
-void MenuOrders(int id, SeavaneEvent*) {
+void MenuOrders(int id, SeavaneEvent* edited) {
   const bool editor = IsWindow(hwndOrdersDlg);
   if (editor) EnableWindow(hwndOrdersDlg, FALSE);
   Group* g = ActGroupPtr;
@@ -188,7 +217,7 @@ void MenuOrders(int id, SeavaneEvent*) {
         TarGroupPtr = g;
         RefuseUnbuiltCommand("Air Intercept");
       } else if (NotLandingLaunching()) {
-        RefuseUnbuiltCommand("Attack");
+        AttackOrder(edited);
       }
       break;
     case 40009:

@@ -61,34 +61,3 @@ void MapHit(Unit*) {}
 
 void SeamBeep() { MessageBeep(0); }
 
-// Weapons Allocation, until the dialog exists: the planned list is executed as it stands.
-void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t) {
-  if (!plan) return;
-  if (!attacker || !target) {
-    DisposPtr(plan);
-    return;
-  }
-  PostSeavaneEvent(attacker, static_cast<int8_t>(kWholeGroup), kEvAttack, plan, kEventCountdown, 0);
-}
-
-// The target type as the player sees the group; when it holds more than one of surface units,
-// submarines and aircraft, the first present of surface and submarine is taken.
-int16_t GetTargetType(Group* attacker, Group* target) {
-  if (!target) return -1;
-  char result = ShowAllFlag ? target->Type : get_group_type(target, 1);
-  if (!attacker || attacker->Side == EnemySide) return result;
-  bool surface = false, submarine = false, air = false;
-  for (const Unit* u = target->Units; u; u = u->GroupNext) {
-    if (u->Contact == 0 && !ShowAllFlag) continue;
-    const char t = u->Type;
-    if (t == 'S' || t == 'C' || t == 'a' || t == 'b' || t == 'p' || t == 'c') surface = true;
-    else if (t == 'U') submarine = true;
-    else if (t == 'H' || t == 'A') air = true;
-  }
-  if (int(surface) + int(submarine) + int(air) < 2) return result;
-  if (surface) {
-    const bool keep = result == 'C' || result == 'a' || result == 'b' || result == 'p' || result == 'c';
-    return keep ? result : 'S';
-  }
-  return 'U';
-}

@@ -17,6 +17,7 @@ SeavaneEvent* SeavaneEventHead = nullptr;
 SeavaneEvent* RunningSeavaneEvent = nullptr;
 bool RunningSeavaneEventRemoved = false;
 Group* ActGroupPtr = nullptr;
+Group* GlobalGroupPtr = nullptr;
 Unit* ActUnitPtr = nullptr;
 NewContact* NewContactList = nullptr;
 uint8_t MaxSearchAltBand = 0;
@@ -446,6 +447,7 @@ void free_Group(Group* group) {
     ActGroupPtr = nullptr;
     FixTheMenu();
   }
+  if (GlobalGroupPtr == group) GlobalGroupPtr = nullptr;
   free_URegion(group->Region);
   group->Region = nullptr;
   del_PathRec_list(group->Path);

@@ -335,6 +335,7 @@ extern SeavaneEvent* RunningSeavaneEvent;
 extern bool RunningSeavaneEventRemoved;
 
 extern Group* ActGroupPtr;               // the selected group
+extern Group* GlobalGroupPtr;            // the group the group picker highlights; cleared when freed
 extern Unit* ActUnitPtr;                 // the selected unit
 extern NewContact* NewContactList;       // new contacts of the current sweep, newest first
 extern uint8_t MaxSearchAltBand;         // highest band counted as normal by the search sweep
