@@ -1,0 +1,3 @@
+#include "sim/AirPatrols.h"
+
+int16_t ProcessAirPatrolEvent(SeavaneEvent*) { return 0; }

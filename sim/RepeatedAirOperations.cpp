@@ -1,0 +1,3 @@
+#include "sim/RepeatedAirOperations.h"
+
+int16_t ProcessRepeatAirEvent(SeavaneEvent*) { return 0; }
