@@ -35,6 +35,16 @@ Unit* FindPatrolBatch(Group* group, uint16_t plane, uint8_t role) {
   return carrier;
 }
 
+// Whether a launch that the patrol asked for is still queued.
+bool LaunchPending(const SeavaneEvent* patrol) {
+  for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) {
+    LaunchRecord r;
+    if (SeavaneEventType(e) == kEvLaunchAir && ReadLaunchRecord(SeavaneEventData(e), 0, &r) && r.patrol == patrol->Serial)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 uint8_t* NewAirPatrolOrder(uint16_t plane, uint8_t role, uint8_t mission, uint8_t count, uint8_t state,
@@ -86,6 +96,11 @@ int16_t ProcessAirPatrolEvent(SeavaneEvent* event) {
     }
     case kPatrolAirborne: {
       Unit* u = IdtoUnitPtr(owner, event->Unit);
+      if (!u && !LaunchPending(event)) {
+        // The launch found no aircraft (another patrol took them): look again.
+        put_u8(d, 5, kPatrolLaunch);
+        return Requeue(event, 30);
+      }
       if (!u || u->AirState != 0) return Requeue(event, 30);
       u->Station = 1;
       FormationMove move;

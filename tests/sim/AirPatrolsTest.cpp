@@ -195,6 +195,23 @@ int16_t CountLaunch(SeavaneEvent*, EventData) {
   return 0;
 }
 
+TEST_F(AirPatrols, TwoPatrolsAfterTheSameBatchBothGetAircraft) {
+  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t lo = Loadout(plane, 5, 500);
+  Unit* first = Host('S', ShipClass(1));
+  Unit* second = HostIn(first->Group, 'S', ShipClass(1));
+  Batch(first, plane, lo, 1);
+  Batch(second, plane, lo, 1);
+  for (int i = 0; i < 2; ++i)
+    PostSeavaneEvent(first->Group, -1, kEvAirPatrol, NewAirPatrolOrder(plane, 5, 4, 1, 0, 1, 1), kEventNow, 0);
+  RunEventsUntil(GameTime + 300);
+  int up = 0;
+  for (Unit* u = first->Group->Units; u; u = u->GroupNext) up += u->Air && u->AirState == 0;
+  EXPECT_EQ(up, 2);
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if (SeavaneEventType(e) == kEvAirPatrol) EXPECT_EQ(e->Data[5], kPatrolOnStation);
+}
+
 class RepeatedOperations : public AirWorld {
  protected:
   void SetUp() override {
