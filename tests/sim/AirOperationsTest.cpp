@@ -340,6 +340,19 @@ TEST_F(AirOperations, ALaunchListCountBeyondItsBlockIsBoundedByTheBlock) {
   EXPECT_EQ(groups, 1);
 }
 
+TEST_F(AirOperations, AStrikeWhoseTargetGroupIsGoneGoesHome) {
+  Batch(carrier, plane, strike, 2);
+  const char gone[4] = {'Z', 'Q', 'S', 0};
+  Group* air = Launch(carrier, 5, 2, gone);
+  ASSERT_TRUE(air && air->Units);
+  ASSERT_NE(air->Path, nullptr);
+  PathRec* last = air->Path;
+  while (last->Next) last = last->Next;
+  ASSERT_NE(last->Events, nullptr);
+  EXPECT_EQ(SeavaneEventType(last->Events), kEvLandAir);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(last->Events->Data), 2), std::string(carrier->Group->Id, 2));
+}
+
 TEST_F(AirOperations, LowFlyingFixedWingAircraftCrashByTheirCount) {
   struct Case {
     char letter;

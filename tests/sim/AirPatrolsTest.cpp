@@ -108,6 +108,25 @@ TEST_F(AirPatrols, APatrolGoingHomeLandsWhenClose) {
   EXPECT_EQ(u->Air->Fuel, 1024);
 }
 
+TEST_F(AirPatrols, APatrolWhoseShipSankLandsOnTheNearestDeckOfAnotherGroup) {
+  const uint16_t plane = Plane(PlaneSpec{});
+  Unit* ship = Host('S', ShipClass(1));
+  Unit* other = Host('S', ShipClass(1), 0x1000000 + 2000, 0, "Other");
+  HostIn(other->Group, 'S', ShipClass(1), "Second");
+  Unit* deck = other->Group->Units->GroupNext;  // unit 1 of the other group
+  other->Damage = other->DamagePoints;          // sinking: only the second ship takes aircraft
+  Unit* u = AirUnit(ship->Group, plane, 1, 100, ship, -kSliversPerNm / 4);
+  ship->Damage = ship->DamagePoints;
+  PostSeavaneEvent(ship->Group, static_cast<int8_t>(u->Number), kEvAirPatrol,
+                   NewAirPatrolOrder(plane, 5, 4, 1, kPatrolGoingHome, 1, 1), kEventNow, 0);
+  ProcessEvents();
+  EXPECT_EQ(u->Air->Home, deck);
+  SeavaneEvent* land = FirstQueued(kEvLandAir);
+  ASSERT_NE(land, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(land->Data), 2), std::string(other->Group->Id, 2));
+  EXPECT_EQ(land->Data[4], deck->Number);
+}
+
 TEST_F(AirPatrols, GroupsStartWithPatrolsOfHalfTheirEscortsAircraft) {
   PlaneSpec heli;
   heli.letter = 'H';
