@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "combat/HitDamage.h"
-#include "sim/AutoPatrolGroup.h"
-#include "sim/ClosestBase.h"
+#include "sim/AirDoctrine.h"
+#include "sim/ReturnToBase.h"
 #include "sim/EventQueue.h"
 #include "sim/ReturnToBase.h"
 #include "sim/Victory.h"

@@ -16,8 +16,6 @@
 #include "state/Records.h"
 #include "state/UnitsFromDatabase.h"
 
-Unit* SelectedLandingUnit = nullptr;
-
 namespace {
 
 constexpr UINT kFocusList = WM_USER + 1000;
@@ -92,17 +90,6 @@ void SelectRow(HWND dlg, int row) {
 }
 
 }  // namespace
-
-bool CanLandHere(Group* host, Group* landing) {
-  if (!host || !landing) return false;
-  for (Unit* u = landing->Units; u; u = u->GroupNext) {
-    Unit* found = nullptr;
-    FindGroupLongestRunway(host, u, &found);
-    if (!found) return false;
-    SelectedLandingUnit = found;
-  }
-  return true;
-}
 
 int16_t BuildGroupScrollList(HWND list, uint8_t filter, Group* landing, int16_t* initialRow, uint16_t runwayFlag,
                              std::vector<std::string>* rows) {

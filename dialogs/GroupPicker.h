@@ -2,6 +2,8 @@
 // in the frame's bottom-right corner; the Group map's clicks pick a group by its symbol too.
 #pragma once
 
+#include "sim/ReturnToBase.h"  // CanLandHere, SelectedLandingUnit
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,6 @@ enum : uint8_t {
   kPickActiveGroup = 128, // the active group itself is eligible
 };
 
-extern Unit* SelectedLandingUnit;  // the host unit CanLandHere found last
 
 // Marks the eligible groups (Group.Flags bit 0) and returns their number. *initialRow: the row of
 // GlobalGroupPtr or of the nearest group, the last such row in master-list order. With a list box
@@ -29,8 +30,6 @@ int16_t BuildGroupScrollList(HWND list, uint8_t filter, Group* landing, int16_t*
 Group* FindScrollGroup(int row);
 // The row of a marked group, or -1.
 int FindScrollRow(const Group* group);
-// Whether every unit of the landing group finds a unit of the host group with a runway it can use.
-bool CanLandHere(Group* host, Group* landing);
 // The first marked group whose symbol holds the Group map point (x without the window's offset).
 Group* PickerGroupAt(int x, int y);
 // The picker's title: for landing, for an enemy target (filter equal to EnemySide), or plain.

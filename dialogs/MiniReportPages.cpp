@@ -9,7 +9,7 @@
 #include "dialogs/MiniReport.h"
 #include "dialogs/ReportData.h"
 #include "shell/GameSetup.h"
-#include "sim/AirFuel.h"
+#include "sim/StaffWarnings.h"
 #include "sim/EventQueue.h"
 #include "state/BattlesetDatabase.h"
 #include "state/BattlesetParameters.h"

@@ -27,20 +27,3 @@ void DoRubberBand(HDC dc, const POINT* prev, const POINT* next, const POINT* to,
   }
   SetROP2(dc, old);
 }
-
-// The path editor's own list keeping comes with the editor; until then a point is linked
-// after prev with its map position.
-PathEditRec* AddPathEditRec(PathEditRec* prev, int32_t lat, int32_t lon) {
-  PathEditRec* p = new PathEditRec;
-  p->Lat = lat;
-  p->Lon = lon;
-  LatToMap(lon, lat, &p->MapX, &p->MapY);
-  p->onScreen = 1;
-  p->prev = prev;
-  if (prev) {
-    p->next = prev->next;
-    if (prev->next) prev->next->prev = p;
-    prev->next = p;
-  }
-  return p;
-}

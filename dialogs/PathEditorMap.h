@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Win.h"
+#include "sim/PathEditorState.h"
 
 struct PathEditRec;
 
@@ -17,5 +18,3 @@ extern uint8_t ready_to_insert;  // "&Insert" armed
 // Erases the band to erase (when given) and draws it to to: lines from prev and (when given)
 // next, inverting the pixels under them.
 void DoRubberBand(HDC dc, const POINT* prev, const POINT* next, const POINT* to, const POINT* erase);
-// A new point after prev at the position; it is drawn on screen.
-PathEditRec* AddPathEditRec(PathEditRec* prev, int32_t lat, int32_t lon);

@@ -15,7 +15,7 @@
 #include "sim/Movement.h"
 #include "sim/PathEditorState.h"
 #include "sim/MapState.h"
-#include "sim/AirFuel.h"
+#include "sim/StaffWarnings.h"
 #include "combat/Acoustic.h"
 #include "combat/SensorState.h"
 #include "state/ScenarioLoad.h"

@@ -9,6 +9,7 @@
 #include "combat/WeaponReach.h"
 #include "sim/AirOperations.h"
 #include "sim/AirTargets.h"
+#include "sim/ReturnToBase.h"
 #include "sim/Doctrine.h"
 #include "sim/EventHandlers.h"
 #include "sim/MovementOrders.h"

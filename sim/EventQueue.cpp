@@ -3,7 +3,9 @@
 #include "combat/DamageControl.h"
 #include "combat/Sinking.h"
 #include "combat/SensorState.h"
+#include "sim/AirPatrols.h"
 #include "sim/AirRefuelling.h"
+#include "sim/RepeatedAirOperations.h"
 #include "sim/SimulationUpdate.h"
 #include "sim/PathFollowing.h"
 #include "sim/Weather.h"
@@ -134,10 +136,7 @@ SeavaneEvent* PostSeavaneEvent(Group* group, int8_t unit, uint8_t type, uint8_t*
   if (!InPathEditor) {
     QueSeavaneEvent(event);
   } else if (CurrentLegPtr) {
-    ++CurrentLegPtr->count;
-    SeavaneEvent** link = &CurrentLegPtr->events;
-    while (*link) link = &(*link)->Next;
-    *link = event;
+    AppendPathEditEvent(CurrentLegPtr, event);
   } else {
     dispose_event(event);  // no point to take the order: it would be lost
     return nullptr;

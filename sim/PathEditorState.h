@@ -23,3 +23,11 @@ extern PathEditRec* PathEditHead;   // the group's position when the editor open
 extern PathEditRec* CurrentLegPtr;  // the marked point
 extern int16_t CurrentLegNum;       // its number: head 0, then 1, 2 ...
 extern uint8_t InPathEditor;        // set from the editor's creation to its destruction
+
+// A new point linked after prev (alone when prev is null) at the position, with its map
+// position; it counts as drawn on screen.
+PathEditRec* AddPathEditRec(PathEditRec* prev, int32_t lat, int32_t lon);
+// Drops every point after the given one, with their orders.
+void DelPathEditList(PathEditRec* after);
+// Makes the event (on no list) the last order of the point.
+void AppendPathEditEvent(PathEditRec* point, SeavaneEvent* event);

@@ -200,6 +200,9 @@ struct PlaneRec {
   uint8_t Count = 0;
   uint8_t Committed = 0;
   uint16_t Spare34 = 0;
+  // In memory only: names the batch in payload slots (found again in its host's Planes);
+  // 0 until a payload first names it, never reused within a run; a copied batch starts at 0.
+  uint32_t Serial = 0;
 };
 
 // The flight record of an aircraft unit (image 18 bytes).

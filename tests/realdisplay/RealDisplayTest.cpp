@@ -330,7 +330,10 @@ class RealDisplay : public ::testing::Test {
     hInst = GetModuleHandle(nullptr);
     ASSERT_TRUE(InitSystem());
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The first event phase asks about the scenario's repeated air patrol: answered unattended.
+    fAutoTest = 1;
     ASSERT_EQ(::SetUp(0), 1);
+    fAutoTest = 0;
     Settle(1500);
   }
   xcb_connection_t* x_ = nullptr;

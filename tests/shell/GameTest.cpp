@@ -22,10 +22,12 @@
 #include "shell/MessageText.h"
 #include "shell/DialogHelpers.h"
 #include "shell/MainWindows.h"
+#include "shell/MapDrawing.h"
 #include "shell/MapWindows.h"
 #include "shell/Settings.h"
 #include "shell/GameSetup.h"
 #include "shell/SelectionScreens.h"
+#include "sim/EventQueue.h"
 #include "sim/SimulationUpdate.h"
 #include "state/Geometry.h"
 #include "state/ScenarioLoad.h"
@@ -252,6 +254,61 @@ TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
   EXPECT_NE(store.find("Options\\LastScenario]\n@=sz:\"0\""), std::string::npos);
   EXPECT_NE(store.find("Options\\group\\left]\n@=sz:\"300\""), std::string::npos);
   EXPECT_NE(store.find("Options\\StaffFormation]"), std::string::npos);
+}
+
+// A new game of the first scenario from side 0 with automatic air patrols: within the first
+// game hour the helicopters of the player's escorts are up on their stations; the Group window
+// shows them around their group.
+TEST_F(GameTest, TheEscortsAirPatrolsAreAirborneWithinTheFirstHour) {
+  ASSERT_TRUE(InitSystem());
+  ASSERT_EQ(::SetUp(0), 1);
+  ASSERT_EQ(FriendlySide, 0);
+  ASSERT_EQ(GameOptions[kOptAutoAirPatrols], 1);
+  StartGameEvents();
+  std::vector<uint32_t> patrols;
+  for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+    if ((e->Flags & 0x3F) == 27 && e->Group && e->Group->Side == FriendlySide) patrols.push_back(e->Serial);
+  ASSERT_FALSE(patrols.empty());
+
+  // Staff reports close by themselves, as in an unattended run.
+  fAutoTest = 1;
+  WinTestSetClockAutoAdvance(50);
+  const int32_t start = GameTime;
+  NewTimeFactor = 30;
+  auto airborne = [&] {
+    std::vector<Unit*> up;
+    for (uint32_t serial : patrols) {
+      SeavaneEvent* e = FindSeavaneEventBySerial(serial);
+      Unit* u = e && e->Data[5] == 5 ? IdtoUnitPtr(e->Group, e->Unit) : nullptr;
+      if (u && u->Air && u->AirState == 0 && u->Station == 1) up.push_back(u);
+    }
+    return up;
+  };
+  while (GameTime < start + 3600 && airborne().size() < patrols.size()) RunOneUpdate();
+  const std::vector<Unit*> up = airborne();
+  ASSERT_EQ(up.size(), patrols.size()) << "after " << GameTime - start << " s";
+  EXPECT_LT(GameTime - start, 3600);
+
+  // Let them reach their stations, then show their group in the Group window.
+  for (int i = 0; i < 20; ++i) RunOneUpdate();
+  ActGroupPtr = up.front()->Group;
+  ActUnitPtr = up.front();
+  svSetActiveWindow(3);
+  ZoomActiveWindow(-4);  // 16x: the units of the group and their patrol stations
+  CenterWindow();
+  InvalidateRect(nullptr, nullptr, TRUE);
+  for (int i = 0; i < 20; ++i) CommandStep();
+  EXPECT_TRUE(WinTestSaveWindowPng(hwndGroup, (std::string(SEAVANE_TEST_OUTPUT) + "/escort-air-patrols.png").c_str()));
+  fAutoTest = 0;
+  WinTestSetClockAutoAdvance(1);
+
+  SetMessageDialogHook([](int) -> int16_t { return 1; });
+  SendMessage(hwndFullScreen, WM_CLOSE, 0, 0);
+  SetMessageDialogHook(nullptr);
+  EXPECT_FALSE(CommandStep());
+  EndGame();
+  delete_old_memory();
+  ReleaseDeadRecords();
 }
 
 // A saved game named on the command line is looked at once: its battleset is read, the restore

@@ -11,7 +11,7 @@
 #include "dialogs/MiniReport.h"
 #include "shell/GameSetup.h"
 #include "shell/MapWindows.h"
-#include "sim/AirFuel.h"
+#include "sim/StaffWarnings.h"
 #include "sim/Movement.h"
 #include "state/BattlesetDatabase.h"
 #include "state/BattlesetParameters.h"
