@@ -51,7 +51,13 @@ inline bool StartGame(const std::string& gameDir, int (*scenario)() = Scenario) 
   WinTestSetClockAutoAdvance(1);
   SetSelectorScreens({Battleset, Options, scenario});
   hInst = GetModuleHandle(nullptr);
-  return InitSystem() && ::SetUp(0) == 1;
+  if (!InitSystem()) return false;
+  // The first event phase of a scenario may ask the player (a repeated air patrol): answered
+  // unattended.
+  fAutoTest = 1;
+  const bool started = ::SetUp(0) == 1;
+  fAutoTest = 0;
+  return started;
 }
 
 // Closes the frame (YES to the question), ends the game and frees its records.
