@@ -779,9 +779,8 @@ void MissileAvoidance(Unit* w) {
   if (!IsValidPtr(w) || !IsValidPtr(t) || !t->Group || !IsValidPtr(w->Group)) return;
 
   // 4. The manoeuvre, in 1 to 4 seconds.
-  uint8_t* p = static_cast<uint8_t*>(NewPtr(kMissileAvoidPayloadSize));
+  uint8_t* p = NewPayload(kMissileAvoidPayloadSize).data;
   if (!p) return;
-  std::memset(p, 0, kMissileAvoidPayloadSize);
   std::memcpy(p, w->Group->Id, 4);
   p[4] = w->Number;
   p[6] = static_cast<uint8_t>(w->Course);

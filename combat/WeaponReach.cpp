@@ -214,11 +214,8 @@ void WeighUnit(Check& c, Unit* u) {
 
 // A zero-filled closing payload (intercept or air attack) naming the target group.
 uint8_t* ClosingPayload(const Group* target) {
-  auto* p = static_cast<uint8_t*>(NewPtr(kClosingPayloadSize));
-  if (p) {
-    std::memset(p, 0, kClosingPayloadSize);
-    std::memcpy(p, target->Id, 4);
-  }
+  uint8_t* p = NewPayload(kClosingPayloadSize).data;
+  if (p) std::memcpy(p, target->Id, 4);
   return p;
 }
 

@@ -141,16 +141,14 @@ PlaneRec* FindPlaneBySerial(Unit* host, uint32_t serial) {
 // --- Payloads ----------------------------------------------------------------------------------
 
 uint8_t* NewReadyAirOrder(uint8_t filter, uint16_t plane, uint16_t oldLoadout, uint8_t count, uint8_t slot) {
-  uint8_t* b = static_cast<uint8_t*>(NewPtr(kReadyAirOrderSize));
-  if (!b) return nullptr;
-  EventData d{b, kReadyAirOrderSize};
-  std::memset(b, 0, kReadyAirOrderSize);
+  const EventData d = NewPayload(kReadyAirOrderSize);
+  if (!d.data) return nullptr;
   put_u8(d, 1, filter);
   put_u16(d, 2, plane);
   put_u16(d, 4, oldLoadout);
   put_u8(d, 6, count);
   put_u8(d, 7, slot);
-  return b;
+  return d.data;
 }
 
 uint8_t* NewLaunchList(const LaunchRecord* records, uint8_t count) {
@@ -199,7 +197,7 @@ bool ReadLaunchRecord(EventData data, uint32_t index, LaunchRecord* r) {
 }
 
 uint8_t* NewLandAirOrder(const char hostId[4], uint8_t hostUnit, uint8_t all, uint8_t unit) {
-  uint8_t* b = static_cast<uint8_t*>(NewPtr(kLandAirOrderSize));
+  uint8_t* b = NewPayload(kLandAirOrderSize).data;
   if (!b) return nullptr;
   std::memcpy(b, hostId, 4);
   b[4] = hostUnit;
@@ -211,14 +209,13 @@ uint8_t* NewLandAirOrder(const char hostId[4], uint8_t hostUnit, uint8_t all, ui
 namespace {
 
 uint8_t* NewLaunchLand(PlaneRec* plane, const Group* hostGroup, uint8_t hostUnit, uint8_t launching) {
-  uint8_t* b = static_cast<uint8_t*>(NewPtr(kLaunchLandSize));
-  if (!b) return nullptr;
-  EventData d{b, kLaunchLandSize};
+  const EventData d = NewPayload(kLaunchLandSize);
+  if (!d.data) return nullptr;
   put_u32(d, 0, PlaneSerial(plane));
-  std::memcpy(b + 4, hostGroup->Id, 4);
+  std::memcpy(d.data + 4, hostGroup->Id, 4);
   put_u8(d, 8, hostUnit);
   put_u8(d, 9, launching);
-  return b;
+  return d.data;
 }
 
 }  // namespace

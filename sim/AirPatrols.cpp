@@ -49,9 +49,8 @@ bool LaunchPending(const SeavaneEvent* patrol) {
 
 uint8_t* NewAirPatrolOrder(uint16_t plane, uint8_t role, uint8_t mission, uint8_t count, uint8_t state,
                            uint8_t ringMask, uint8_t sectorMask) {
-  uint8_t* b = static_cast<uint8_t*>(NewPtr(kAirPatrolOrderSize));
-  if (!b) return nullptr;
-  EventData d{b, kAirPatrolOrderSize};
+  const EventData d = NewPayload(kAirPatrolOrderSize);
+  if (!d.data) return nullptr;
   put_u16(d, 0, plane);
   put_u8(d, 2, role);
   put_u8(d, 3, mission);
@@ -59,7 +58,7 @@ uint8_t* NewAirPatrolOrder(uint16_t plane, uint8_t role, uint8_t mission, uint8_
   put_u8(d, 5, state);
   put_u8(d, 6, ringMask);
   put_u8(d, 7, sectorMask);
-  return b;
+  return d.data;
 }
 
 int16_t ProcessAirPatrolEvent(SeavaneEvent* event) {

@@ -154,10 +154,9 @@ int16_t HandOut(SeavaneEvent* event, EventData d, Group* owner, Unit* tanker) {
 
 uint8_t* NewAirRefuelOrder(const Unit* tanker, uint8_t side, bool byPlayer) {
   if (!tanker || !tanker->Air) return nullptr;
-  uint8_t* b = static_cast<uint8_t*>(NewPtr(kAirRefuelOrderSize));
+  const EventData d = NewPayload(kAirRefuelOrderSize);
+  uint8_t* b = d.data;
   if (!b) return nullptr;
-  std::memset(b, 0, kAirRefuelOrderSize);
-  EventData d{b, kAirRefuelOrderSize};
   const uint8_t tankers = tanker->Air->Count & 0x7F;
   put_u8(d, 4, tanker->Number);
   put_u32(d, 6, static_cast<uint32_t>(LoadoutRange(tanker->Class, UnitLoadout(tanker))) * tankers);

@@ -52,9 +52,9 @@ bool EncodeAIOrder(const AIOrder& order, EventData d) {
 }
 
 uint8_t* NewAIOrder(const AIOrder& order) {
-  uint8_t* block = static_cast<uint8_t*>(NewPtr(kAIOrderSize));
-  if (block) EncodeAIOrder(order, EventData{block, kAIOrderSize});
-  return block;
+  const EventData d = NewPayload(kAIOrderSize);
+  if (d.data) EncodeAIOrder(order, d);
+  return d.data;
 }
 
 SeavaneEvent* PostAIOrder(Group* group, const AIOrder& order, uint32_t delay) {

@@ -32,13 +32,12 @@ uint8_t RedNukeFlag = 0;
 uint8_t GlobalReloadTime = 0;
 
 uint8_t* NewAltSpeedOrder(uint16_t knots, uint8_t band, uint8_t throttle) {
-  uint8_t* block = static_cast<uint8_t*>(NewPtr(kAltSpeedOrderSize));
-  if (!block) return nullptr;
-  EventData d{block, kAltSpeedOrderSize};
+  const EventData d = NewPayload(kAltSpeedOrderSize);
+  if (!d.data) return nullptr;
   put_u16(d, 0, knots);
   put_u8(d, 2, band);
   put_u8(d, 3, throttle);
-  return block;
+  return d.data;
 }
 
 namespace {

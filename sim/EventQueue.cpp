@@ -1,5 +1,7 @@
 #include "sim/EventQueue.h"
 
+#include <cstring>
+
 #include "combat/DamageControl.h"
 #include "combat/Sinking.h"
 #include "combat/SensorState.h"
@@ -21,6 +23,13 @@ int16_t eventNum = -1;
 uint8_t inSetUp = 0;
 
 // --- Payloads -----------------------------------------------------------------------------------
+
+EventData NewPayload(uint32_t size) {
+  auto* block = static_cast<uint8_t*>(NewPtr(size));
+  if (!block) return {};
+  std::memset(block, 0, size);
+  return EventData{block, size};
+}
 
 EventData SeavaneEventData(const SeavaneEvent* event) {
   if (!event || !event->Data) return {};

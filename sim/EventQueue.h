@@ -61,6 +61,9 @@ struct EventData {
   uint8_t* data = nullptr;
   uint32_t len = 0;
 };
+// A new payload block of size bytes, zero-filled (the fields a builder leaves unset are 0);
+// empty when it cannot be had. The block is handed to PostSeavaneEvent, which owns it then.
+EventData NewPayload(uint32_t size);
 // The event's payload with its allocated length (empty when it has none).
 EventData SeavaneEventData(const SeavaneEvent* event);
 bool data_u8(EventData d, uint32_t off, uint8_t* out);

@@ -141,14 +141,14 @@ void StationVisit(Group* g, Unit* u) {
 }  // namespace
 
 uint8_t* NewFormationMove(const FormationMove& move) {
-  auto* block = static_cast<uint8_t*>(NewPtr(kFormationMoveSize));
-  EventData d{block, kFormationMoveSize};
+  const EventData d = NewPayload(kFormationMoveSize);
+  if (!d.data) return nullptr;
   put_u32(d, 0, static_cast<uint32_t>(move.x));
   put_u32(d, 4, static_cast<uint32_t>(move.y));
   put_u16(d, 8, move.knots);
   put_u8(d, 10, move.ringMask);
   put_u8(d, 11, move.sectorMask);
-  return block;
+  return d.data;
 }
 
 bool ReadFormationMove(EventData data, FormationMove* move) {

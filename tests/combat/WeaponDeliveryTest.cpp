@@ -136,7 +136,7 @@ TEST_F(Delivery, BearingOnlyMissileAimsShortOfTheNearestCorner) {
 
 TEST_F(Delivery, TorpedoSpeedSettingNoiseAndRun) {
   struct Case {
-    TorpSpec spec;
+    TorpedoFigures figures;
     int tenths, targetKts;
     int16_t kts;
     uint8_t noise;
@@ -152,8 +152,8 @@ TEST_F(Delivery, TorpedoSpeedSettingNoiseAndRun) {
       {{.run1 = 90, .run2 = 0, .kts1 = 30, .kts2 = 0}, 120, 10, 30, 48, 90},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.tenths) + " " + std::to_string(c.spec.kts1) + "/" + std::to_string(c.spec.kts2));
-    uint16_t id = Torp(c.spec);
+    SCOPED_TRACE(std::to_string(c.tenths) + " " + std::to_string(c.figures.kts1) + "/" + std::to_string(c.figures.kts2));
+    uint16_t id = Torp(c.figures);
     Unit* t = Target(theirs, 'S', c.tenths);
     Moving(t, c.targetKts, 90);
     Group* g = LaunchMissile(nullptr, ship, t, nullptr, id, 1);

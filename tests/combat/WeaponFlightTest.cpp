@@ -31,8 +31,8 @@ class WeaponFlight : public Flight {
     Flight::TearDown();
   }
   // A torpedo from the launcher at the target, set to a state.
-  Unit* Torpedo(Unit* from, Unit* at, uint8_t state, const TorpSpec& spec = {}) {
-    uint16_t id = Torp(spec);
+  Unit* Torpedo(Unit* from, Unit* at, uint8_t state, const TorpedoFigures& figures = {}) {
+    uint16_t id = Torp(figures);
     Group* g = LaunchMissile(nullptr, from, at, nullptr, id, 1);
     EXPECT_NE(g, nullptr);
     Unit* w = g->Units;

@@ -93,14 +93,14 @@ class Flight : public weapons_fixture::Weapons {
 
   // A torpedo record: damage against submarines and ships, runs (tenths), speeds, hit percent,
   // depth limit, guidance letter and acquisition range (DU).
-  struct TorpSpec {
+  struct TorpedoFigures {
     uint16_t vsSub = 200, vsShip = 300;
     int run1 = 100, run2 = 0;
     uint8_t kts1 = 40, kts2 = 0, hit = 50, depth = 0, flags = 0;
     char letter = 'X';
     uint16_t acquire = 12000;
   };
-  uint16_t Torp(const TorpSpec& s) {
+  uint16_t Torp(const TorpedoFigures& s) {
     uint16_t id = Torpedo(s.vsSub, s.vsShip, s.run1, s.run2, s.kts1, s.kts2);
     uint8_t* r = db.rec(id);
     annex_put16(r, 10, s.acquire);

@@ -24,7 +24,7 @@
 
 namespace air_fixture {
 
-struct PlaneSpec {
+struct PlaneFigures {
   int range = 600;        // the type's own range, nm
   int cruise = 450;       // speed 1
   char letter = 'A';
@@ -60,7 +60,7 @@ class AirWorld : public ::testing::Test {
   }
 
   // An aircraft type; its loadout list starts empty.
-  uint16_t Plane(const PlaneSpec& s) {
+  uint16_t Plane(const PlaneFigures& s) {
     const uint16_t id = annexes.add(kPlaneAnnex);
     uint8_t* r = annexes.rec(id);
     annex_put16(r, 0, static_cast<uint16_t>(0x2800 | annex_index(id)));

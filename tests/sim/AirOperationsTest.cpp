@@ -15,13 +15,13 @@
 namespace {
 
 using air_fixture::AirWorld;
-using air_fixture::PlaneSpec;
+using air_fixture::PlaneFigures;
 
 class AirOperations : public AirWorld {
  protected:
   void SetUp() override {
     AirWorld::SetUp();
-    plane = Plane(PlaneSpec{});
+    plane = Plane(PlaneFigures{});
     strike = Loadout(plane, 5, 600);
     bombs = Loadout(plane, 6, 500);
     carrier = Host('C', ShipClass(7), 0x1000000, 0, "Sovereign");
@@ -182,9 +182,9 @@ TEST_F(AirOperations, FuelAtLaunchComesFromTheLoadoutRangeAndCruiseSpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cruise);
     test_records::ClearGame();
-    PlaneSpec spec;
-    spec.cruise = c.cruise;
-    plane = Plane(spec);
+    PlaneFigures figures;
+    figures.cruise = c.cruise;
+    plane = Plane(figures);
     const uint16_t lo = Loadout(plane, c.role, 600);
     carrier = Host('C', ShipClass(7));
     Batch(carrier, plane, lo, 1);
@@ -247,9 +247,9 @@ TEST_F(AirOperations, ACarrierStrikeFormsUpOneAircraftEachThirtySecondsAndReport
 }
 
 TEST_F(AirOperations, ATooShortRunwayTurnsTheLaunchIntoALanding) {
-  PlaneSpec spec;
-  spec.runway = 6;
-  plane = Plane(spec);
+  PlaneFigures figures;
+  figures.runway = 6;
+  plane = Plane(figures);
   strike = Loadout(plane, 5, 600);
   Unit* base = Host('b', BaseClass(4, 2), 0x1000000, 0, "Strip");
   PlaneRec* b = Batch(base, plane, strike, 2);
@@ -367,10 +367,10 @@ TEST_F(AirOperations, LowFlyingFixedWingAircraftCrashByTheirCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.draw);
     test_records::ClearGame();
-    PlaneSpec spec;
-    spec.letter = c.letter;
-    spec.flags = c.flags;
-    const uint16_t type = Plane(spec);
+    PlaneFigures figures;
+    figures.letter = c.letter;
+    figures.flags = c.flags;
+    const uint16_t type = Plane(figures);
     Group* g = test_records::MakeGroup(c.letter, 0x1000000, 0);
     Unit* u = test_records::MakeUnit(g, c.letter);
     u->Class = type;
@@ -422,9 +422,9 @@ class ReturnToBase : public AirOperations {
 };
 
 TEST_F(ReturnToBase, AGroupWhoseCarrierSankFliesToTheNearestDeckLongEnough) {
-  PlaneSpec spec;
-  spec.runway = 5;
-  plane = Plane(spec);
+  PlaneFigures figures;
+  figures.runway = 5;
+  plane = Plane(figures);
   Unit* near = Host('b', BaseClass(4, 1), 0x1000000 + 300000, 0, "Short");  // too short
   Unit* mid = Host('b', BaseClass(6, 1), 0x1000000 + 600000, 0, "Long");
   Host('b', BaseClass(7, 1), 0x1000000 + 900000, 0, "Far");
@@ -459,10 +459,10 @@ TEST_F(ReturnToBase, WithNowhereToLandThePathAndOrdersStay) {
 }
 
 TEST_F(ReturnToBase, CarriersCountOnlyForCarrierAircraft) {
-  PlaneSpec spec;
-  spec.flags = 0;
-  spec.runway = 1;
-  plane = Plane(spec);
+  PlaneFigures figures;
+  figures.flags = 0;
+  figures.runway = 1;
+  plane = Plane(figures);
   Group* g = Flight(0x1000000 + 100000, nullptr);
   EXPECT_EQ(FindClosestBase(g), nullptr);
   Unit* field = Host('b', BaseClass(3, 1), 0x1000000 + 900000, 0, "Field");

@@ -23,7 +23,7 @@
 namespace {
 
 using air_fixture::AirWorld;
-using air_fixture::PlaneSpec;
+using air_fixture::PlaneFigures;
 
 constexpr int32_t kSliversPerNm = kSliversPerDegree / 60;
 
@@ -47,9 +47,9 @@ void GiveLoadout(Unit* u, uint16_t loadout) {
 class AirPatrols : public AirWorld {};
 
 TEST_F(AirPatrols, APatrolLeavesStationWhenItsFuelJustBringsItHomeAndIsRelievedLater) {
-  PlaneSpec spec;
-  spec.cruise = 450;
-  const uint16_t plane = Plane(spec);
+  PlaneFigures figures;
+  figures.cruise = 450;
+  const uint16_t plane = Plane(figures);
   struct Case {
     int32_t seconds;  // RefuelFuel / 4
     bool leaves;
@@ -90,7 +90,7 @@ TEST_F(AirPatrols, APatrolLeavesStationWhenItsFuelJustBringsItHomeAndIsRelievedL
 }
 
 TEST_F(AirPatrols, APatrolGoingHomeLandsWhenClose) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   Unit* ship = Host('S', ShipClass(1));
   Unit* u = AirUnit(ship->Group, plane, 1, 50000, ship, -kSliversPerNm / 4);
   u->Speed = 450;
@@ -109,7 +109,7 @@ TEST_F(AirPatrols, APatrolGoingHomeLandsWhenClose) {
 }
 
 TEST_F(AirPatrols, APatrolWhoseShipSankLandsOnTheNearestDeckOfAnotherGroup) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   Unit* ship = Host('S', ShipClass(1));
   Unit* other = Host('S', ShipClass(1), 0x1000000 + 2000, 0, "Other");
   HostIn(other->Group, 'S', ShipClass(1), "Second");
@@ -128,13 +128,13 @@ TEST_F(AirPatrols, APatrolWhoseShipSankLandsOnTheNearestDeckOfAnotherGroup) {
 }
 
 TEST_F(AirPatrols, GroupsStartWithPatrolsOfHalfTheirEscortsAircraft) {
-  PlaneSpec heli;
+  PlaneFigures heli;
   heli.letter = 'H';
   heli.shortType = 3;
   const uint16_t helo = Plane(heli);
   Loadout(helo, 17, 200);
   Loadout(helo, 18, 250);
-  const uint16_t fighter = Plane(PlaneSpec{});
+  const uint16_t fighter = Plane(PlaneFigures{});
   struct Case {
     uint8_t side;
     uint8_t autoPatrols;
@@ -172,7 +172,7 @@ TEST_F(AirPatrols, OtherTypesFlyHighPatrolsOnTheSlotTheirLoadoutsGive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     test_records::ClearGame();
-    const uint16_t plane = Plane(PlaneSpec{});
+    const uint16_t plane = Plane(PlaneFigures{});
     for (int r : c.roles) Loadout(plane, r, 500);
     Unit* escort = Host('S', ShipClass(1), 0x1000000, 1);
     Batch(escort, plane, kNoAnnex, 2);
@@ -187,7 +187,7 @@ TEST_F(AirPatrols, OtherTypesFlyHighPatrolsOnTheSlotTheirLoadoutsGive) {
 TEST_F(AirPatrols, AnyNumberOfAircraftTypesGetsItsPatrols) {
   Unit* escort = Host('S', ShipClass(1), 0x1000000, 1);
   for (int i = 0; i < 12; ++i) {
-    const uint16_t plane = Plane(PlaneSpec{});
+    const uint16_t plane = Plane(PlaneFigures{});
     Loadout(plane, 5, 500);
     Batch(escort, plane, kNoAnnex, 2);
   }
@@ -196,7 +196,7 @@ TEST_F(AirPatrols, AnyNumberOfAircraftTypesGetsItsPatrols) {
 }
 
 TEST_F(AirPatrols, APatrolWithoutReadyAircraftWaitsHalfAnHour) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   const uint16_t lo = Loadout(plane, 5, 500);
   Unit* ship = Host('S', ShipClass(1));
   Batch(ship, plane, lo, 2, 1);  // readying
@@ -215,7 +215,7 @@ int16_t CountLaunch(SeavaneEvent*, EventData) {
 }
 
 TEST_F(AirPatrols, TwoPatrolsAfterTheSameBatchBothGetAircraft) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   const uint16_t lo = Loadout(plane, 5, 500);
   Unit* first = Host('S', ShipClass(1));
   Unit* second = HostIn(first->Group, 'S', ShipClass(1));
@@ -260,7 +260,7 @@ class RepeatedOperations : public AirWorld {
 };
 
 TEST_F(RepeatedOperations, AStrikeComesBackWithinItsIntervalAndVarianceUntilRefused) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   Unit* carrier = Host('C', ShipClass(7), 0x1000000, 0, "Grand Sovereign");
   Group* enemy = test_records::MakeGroup('S', 0x1100000, 1);
   enemy->ShownType = 'S';
@@ -296,7 +296,7 @@ TEST_F(RepeatedOperations, AStrikeComesBackWithinItsIntervalAndVarianceUntilRefu
 }
 
 TEST_F(RepeatedOperations, AnOperationEndsWhenItsCarrierOrTargetIsGone) {
-  const uint16_t plane = Plane(PlaneSpec{});
+  const uint16_t plane = Plane(PlaneFigures{});
   Unit* carrier = Host('C', ShipClass(7), 0x1000000, 1);
   Group* enemy = test_records::MakeGroup('S', 0x1100000, 0);
   Repeat(carrier, plane, 2, 0, enemy);
@@ -316,9 +316,9 @@ class Refuelling : public AirWorld {
  protected:
   void SetUp() override {
     AirWorld::SetUp();
-    PlaneSpec spec;
-    spec.flags = 0x1000;
-    plane = Plane(spec);
+    PlaneFigures figures;
+    figures.flags = 0x1000;
+    plane = Plane(figures);
     tankerLoadout = Loadout(plane, 2, 1000);
     strikeLoadout = Loadout(plane, 5, 889);
     home = Host('b', BaseClass(7, 1));

@@ -217,9 +217,10 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
   }
   ASSERT_FALSE(ordered.empty());
   for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
-    if (g->Path && !std::strchr("abpc", g->Type))
+    if (g->Path && !std::strchr("abpc", g->Type)) {
       EXPECT_TRUE(std::any_of(ordered.begin(), ordered.end(), [&](const Ordered& o) { return o.group == g; }))
           << Name(g) << " has a path but no speed order at the start";
+    }
 
   Update();
   for (Ordered& o : ordered) {
@@ -230,15 +231,21 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
     if (air && o.throttle <= 9) {
       EXPECT_EQ(g->Speed, plane_speed(g->Units->Class, o.throttle));
       for (const Unit* u = g->Units; u; u = u->GroupNext)
-        if (u->Air) EXPECT_EQ(u->Air->SpeedSetting, o.throttle);
+        if (u->Air) {
+          EXPECT_EQ(u->Air->SpeedSetting, o.throttle);
+        }
     } else if (o.knots != kKeep16) {
       EXPECT_EQ(g->Speed, o.knots);
       EXPECT_EQ(g->SpeedDU, NM_DU(static_cast<int16_t>(o.knots)));
     }
     for (const Unit* u = g->Units; u; u = u->GroupNext) {
       if (!air && AirType(u->Type)) continue;
-      if (u->Station == 0) EXPECT_EQ(u->Speed, static_cast<int16_t>(g->Speed)) << u->Name;
-      if (o.band <= 16) EXPECT_EQ(u->Band, o.band) << u->Name;
+      if (u->Station == 0) {
+        EXPECT_EQ(u->Speed, static_cast<int16_t>(g->Speed)) << u->Name;
+      }
+      if (o.band <= 16) {
+        EXPECT_EQ(u->Band, o.band) << u->Name;
+      }
     }
     const bool orbits = air && g->Units && g->Units->Air && g->Units->Air->SpeedSetting == 0;
     if (orbits) voyage->orbiting.push_back(o.name);

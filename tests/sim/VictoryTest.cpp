@@ -87,14 +87,14 @@ class Victory : public ::testing::Test {
     return u;
   }
   // A condition: kill kind by default.
-  struct Spec {
+  struct ConditionFields {
     uint8_t side = 0, level = 0, required = 0, typeIndex = 1, matchKind = 0, damagePct = 0, count = 0,
             killCount = 0;
     uint16_t match = 0;
     int32_t stationTime = 0;
     int16_t area[4] = {0, 0, 0, 0};
   };
-  static VictoryCondition* Add(const Spec& s) {
+  static VictoryCondition* Add(const ConditionFields& s) {
     uint8_t r[kVictoryConditionSize] = {};
     for (int b = 0; b < 4; ++b) r[4 + b] = uint8_t(uint32_t(s.stationTime) >> (8 * b));
     r[8] = uint8_t(s.match);
@@ -367,7 +367,7 @@ TEST_F(Victory, KillsByMatchKindFromTheDeadUnitRecords) {
   recs[2] = {&recs[3], 0x0801, 2, 0, 1, 7, 3};  // the condition's own side: not a kill
   recs[3] = {nullptr, 0x0801, 1, 1, 1, 7, 3};
   AllDeadUnitsPtr = &recs[0];
-  Spec s{.side = 0, .matchKind = 2, .match = 7};
+  ConditionFields s{.side = 0, .matchKind = 2, .match = 7};
   VictoryCondition* bySubtype = Add(s);
   s.matchKind = 3;
   s.match = 0x0802;
