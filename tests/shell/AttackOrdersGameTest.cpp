@@ -44,14 +44,6 @@ namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
 
-// The selector's scenario screen answered with "Carrier Strike" as a new game.
-int CarrierStrike() {
-  std::vector<std::string> list = OpenScenarioScreen();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].find("Carrier Strike") != std::string::npos) return ScenarioNewGame(int(i)) ? 1 : 0;
-  return 0;
-}
-
 Group* GroupWithUnit(const char* name) {
   for (Group* g = Bhead.FirstGroup; g; g = g->Next)
     for (Unit* u = g->Units; u; u = u->GroupNext)
@@ -102,7 +94,7 @@ class AttackGame : public ::testing::Test {
     SetArtLibraryFolder((kGameDir + "/art").c_str());
     WinTestUseFakeClock(5000);
     WinTestSetClockAutoAdvance(1);
-    SetSelectorScreens({scripted_selector::Battleset, scripted_selector::Options, CarrierStrike});
+    SetSelectorScreens({scripted_selector::Battleset, scripted_selector::Options, scripted_selector::CarrierStrike});
     hInst = GetModuleHandle(nullptr);
     ASSERT_TRUE(InitSystem());
     fAutoTest = 1;  // the first event phase's staff question is answered unattended

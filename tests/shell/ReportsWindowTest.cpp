@@ -35,19 +35,11 @@ namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
 
-// The carrier battle as a new game.
-int CarrierStrike() {
-  std::vector<std::string> list = OpenScenarioScreen();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].find("Carrier Strike") != std::string::npos) return ScenarioNewGame(int(i)) ? 1 : 0;
-  return 0;
-}
-
 class ReportsWindowGame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
-    ASSERT_TRUE(scripted_selector::StartGame(kGameDir, CarrierStrike));
+    ASSERT_TRUE(scripted_selector::StartGame(kGameDir, scripted_selector::CarrierStrike));
     ASSERT_EQ(FriendlySide, 0);
     fAutoTest = 0;
     Pump();

@@ -41,6 +41,14 @@ inline int Scenario() {
   return 1;
 }
 
+// The scenario screen answered with "Carrier Strike" as a new game.
+inline int CarrierStrike() {
+  std::vector<std::string> list = OpenScenarioScreen();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].find("Carrier Strike") != std::string::npos) return ScenarioNewGame(int(i)) ? 1 : 0;
+  return 0;
+}
+
 // Starts the program headless in the game folder on a fake clock and sets up its first game
 // through the scripted screens (scenario: the scenario screen's script). False when the start or
 // the set-up fails.
