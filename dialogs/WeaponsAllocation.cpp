@@ -132,32 +132,6 @@ void MakeColumns(HWND lv, std::initializer_list<std::pair<const char*, int>> col
   FixListViewMouse(lv);
 }
 
-// Fills a list view with tab-separated rows (each row's item data is its row number), selects
-// the row to keep and scrolls it into view.
-void Fill(HWND lv, const std::vector<std::string>& rows, int keep) {
-  SendMessage(lv, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    std::string row = rows[r];
-    std::vector<std::string> cells;
-    for (size_t at = 0;;) {
-      size_t tab = row.find('\t', at);
-      cells.push_back(row.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-      if (tab == std::string::npos) break;
-      at = tab + 1;
-    }
-    LVITEM item;
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = int(r);
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    item.lParam = LPARAM(r);
-    ListView_InsertItem(lv, &item);
-    for (size_t c = 1; c < cells.size(); ++c) ListView_SetItemText(lv, int(r), int(c), cells[c].c_str());
-  }
-  if (rows.empty()) return;
-  ListView_SetItemState(lv, keep, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_EnsureVisible(lv, keep, FALSE);
-}
-
 Unit* SelectedAttacker() {
   int row = g_wa.nSelectedAttack;
   for (Unit* u = WA_AttackGroup ? WA_AttackGroup->Units : nullptr; u; u = u->GroupNext)
@@ -172,12 +146,12 @@ void RedrawSourceAndAlloc(HWND dlg) {
   if (Unit* attacker = SelectedAttacker()) {
     const std::vector<std::string> rows = MakeSourceList(mountList, attacker, target);
     g_wa.nSelectedRemaining = KeptRow(g_wa.nSelectedRemaining, int(rows.size()));
-    Fill(GetDlgItem(dlg, kLoaded), rows, g_wa.nSelectedRemaining);
+    FillListViewRows(GetDlgItem(dlg, kLoaded), rows, g_wa.nSelectedRemaining);
   }
   if (target) {
     const std::vector<std::string> rows = MakeAllocList(mountList, target);
     g_wa.nSelectedAllocated = KeptRow(g_wa.nSelectedAllocated, int(rows.size()));
-    Fill(GetDlgItem(dlg, kAllocated), rows, g_wa.nSelectedAllocated);
+    FillListViewRows(GetDlgItem(dlg, kAllocated), rows, g_wa.nSelectedAllocated);
   }
   g_wa.fProcessNotify = notify;
 }
@@ -208,8 +182,8 @@ void InitAllocation(HWND dlg) {
   MakeColumns(GetDlgItem(dlg, kLoaded), {{"Name", 90}, {"Qty", 40}}, kColumnKeys[1]);
   MakeColumns(GetDlgItem(dlg, kAllocated), {{"ID", 24}, {"Name", 130}, {"Qty", 40}}, kColumnKeys[3]);
   g_wa.columnsMade = true;
-  Fill(GetDlgItem(dlg, kAttackers), attackers, 0);
-  Fill(GetDlgItem(dlg, kEnemies), enemies, 0);
+  FillListViewRows(GetDlgItem(dlg, kAttackers), attackers, 0);
+  FillListViewRows(GetDlgItem(dlg, kEnemies), enemies, 0);
   RedrawSourceAndAlloc(dlg);
   PostMessage(dlg, kFocusAttackers, 0, 0);
   g_wa.fProcessNotify = true;

@@ -126,4 +126,5 @@ void RegisterProgramResourceTables() {
   RegisterProgramDialogs();
   RegisterStaffDialogs();
   RegisterAttackDialogs();
+  RegisterAircraftDialogs();
 }

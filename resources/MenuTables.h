@@ -9,3 +9,5 @@ void RegisterProgramDialogs();
 void RegisterStaffDialogs();
 // Registers the attack order templates (picker, attack kinds, allocation, aim point).
 void RegisterAttackDialogs();
+// Registers the aircraft order templates (transfer count, ready, launch, loadouts).
+void RegisterAircraftDialogs();

@@ -155,3 +155,55 @@ void FixListViewMouse(HWND listView) {
 void MuScrollInitPair(HWND dialog, int, int upDownId, int32_t value) {
   SendDlgItemMessage(dialog, upDownId, UDM_SETPOS, 0, MAKELPARAM(WORD(uint32_t(value) & 0xFFFF), 0));
 }
+
+namespace {
+
+std::vector<std::string> RowsOf(const char* rows, int count, int rowLength) {
+  std::vector<std::string> out;
+  if (!rows || count <= 0 || rowLength < 0) return out;
+  out.reserve(size_t(count));
+  for (int r = 0; r < count; ++r) {
+    const char* row = rows + size_t(r) * size_t(rowLength + 1);
+    size_t n = 0;
+    while (n < size_t(rowLength) && row[n]) ++n;
+    out.emplace_back(row, n);
+  }
+  return out;
+}
+
+}  // namespace
+
+void FillListViewRows(HWND lv, const std::vector<std::string>& rows, int keep) {
+  SendMessage(lv, LVM_DELETEALLITEMS, 0, 0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::vector<std::string> cells;
+    for (size_t at = 0;;) {
+      const size_t tab = rows[r].find('\t', at);
+      cells.push_back(rows[r].substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    LVITEM item;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(r);
+    item.pszText = const_cast<char*>(cells[0].c_str());
+    item.lParam = LPARAM(r);
+    ListView_InsertItem(lv, &item);
+    for (size_t c = 1; c < cells.size(); ++c) ListView_SetItemText(lv, int(r), int(c), cells[c].c_str());
+  }
+  if (rows.empty() || keep < 0 || size_t(keep) >= rows.size()) return;
+  ListView_SetItemState(lv, keep, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(lv, keep, FALSE);
+}
+
+void FillListViewBox(HWND dialog, int listId, const char* rows, int count, int rowLength) {
+  FillListViewRows(GetDlgItem(dialog, listId), RowsOf(rows, count, rowLength), 0);
+}
+
+void FillListBox(HWND dialog, int listId, const char* rows, int count, int rowLength) {
+  HWND list = GetDlgItem(dialog, listId);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  for (const std::string& row : RowsOf(rows, count, rowLength))
+    SendMessage(list, LB_INSERTSTRING, WPARAM(-1), LPARAM(row.c_str()));
+  if (count > 0) SendMessage(list, LB_SETCURSEL, 0, 0);
+}

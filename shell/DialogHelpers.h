@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Win.h"
 
@@ -32,3 +34,12 @@ void FixListViewMouse(HWND listView);
 extern WNDPROC wndprocOldListView;
 // Sets the up-down control's position to the low 16 bits of value (its buddy shows it).
 void MuScrollInitPair(HWND dialog, int editId, int upDownId, int32_t value);
+
+// Empties a list view and fills it from tab-separated rows (every field to the next column, the
+// row number as item data); selects row keep and scrolls it into view.
+void FillListViewRows(HWND listView, const std::vector<std::string>& rows, int keep);
+// The same from count rows of a buffer with stride rowLength + 1 (each row ends in a 0), into
+// the dialog's list view listId, selecting row 0.
+void FillListViewBox(HWND dialog, int listId, const char* rows, int count, int rowLength);
+// A plain list box: emptied, each row appended in order (never sorted), row 0 selected.
+void FillListBox(HWND dialog, int listId, const char* rows, int count, int rowLength);
