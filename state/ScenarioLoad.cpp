@@ -287,6 +287,8 @@ void init_global_variables() {
   BlueNukeFlag = RedNukeFlag = 0;
   CurrentVictoryLevel = 0;
   WhoFinishedFirst = 0xFF;
+  // Each game judges the second side first, whichever side the last game ended on.
+  VictoryToggle = 0;
   std::memset(UnitKillCounts, 0, sizeof UnitKillCounts);
 }
 

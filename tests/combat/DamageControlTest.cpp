@@ -427,10 +427,14 @@ TEST_F(Damage, SinkingEventReportsTheLossThenFreesTheUnit) {
   EXPECT_EQ(UnitKillCounts[1 * 2 + 1], 1);
 }
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(Damage, DISABLED_SinkingEventWithoutPicturesStillCountsTheLoss) {
+TEST_F(Damage, SinkingEventWithoutPicturesStillCountsTheLoss) {
   KilledShipFlag = 0;
+  // A ship on each side stays afloat and time is left, so the loss does not end the game.
+  GameTimeLeft = 3600;
+  Group* ours = nullptr;
+  Group* theirs = nullptr;
+  Ship(ours, 0, "Steady");
+  Ship(theirs, 1, "Distant");
   Group* g = nullptr;
   Unit* u = Ship(g, 0, "Quiet", 100);
   ApplDmg(u, 5000, 5, 5, 1);

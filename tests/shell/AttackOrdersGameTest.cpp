@@ -203,9 +203,7 @@ TEST_F(AttackGame, ABearingOnlyAttackOfTheCarrierGroupFromKeyBToTheAttackEvent) 
   EXPECT_EQ(e.Attacker, resolute->Number);
 }
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(AttackGame, DISABLED_TheAttackOrdersPickerOverTheMapPicksAnEnemyByItsSymbol) {
+TEST_F(AttackGame, TheAttackOrdersPickerOverTheMapPicksAnEnemyByItsSymbol) {
   WinTestKeyPress('S', FCONTROL | FALT);
   for (int i = 0; i < 5; ++i) CommandStep();
   ASSERT_TRUE(ShowAllFlag) << "Ctrl+Alt+S shows all";
@@ -250,12 +248,17 @@ TEST_F(AttackGame, DISABLED_TheAttackOrdersPickerOverTheMapPicksAnEnemyByItsSymb
       PostMessage(hwndModeless, WM_COMMAND, IDOK, 0);
       step = 2;
     } else if (step >= 2 && step < 9 && modal && modal != hwndFullScreen) {
-      // The target type, the attack kind and the closing question: Cancel wherever it stops.
-      char text[300] = {};
+      // The target type and the attack kind are taken as offered (surface, missiles); the
+      // closing question, or anything else, is cancelled.
+      char text[300] = {}, caption[64] = {};
       GetDlgItemText(modal, 1141, text, sizeof text);
+      GetWindowText(modal, caption, sizeof caption);
       if (*text) closing = text;
       ++boxes;
-      PostMessage(modal, WM_COMMAND, IDCANCEL, 0);
+      const std::string asked = caption;
+      if (asked == "Attack Target Type") CheckRadioButton(modal, 1160, 1162, 1160);
+      const bool take = asked == "Attack Target Type" || asked == "Ship vs. Ship Attack";
+      PostMessage(modal, WM_COMMAND, take ? IDOK : IDCANCEL, 0);
       step = 3;
     }
   });

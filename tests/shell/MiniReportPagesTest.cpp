@@ -23,6 +23,21 @@ class MiniReportPages : public MiniReportFixture {
     }
     return g;
   }
+  // Each aircraft of the group a 360-kt type with 4000 of first fuel (a 100-nm reach), based on
+  // a friendly airfield the given number of nautical miles away.
+  void FuelledFromHome(Group* g, int nm) {
+    const uint16_t type = Aircraft('A');
+    db.rec(type)[14] = 360 & 0xFF;
+    db.rec(type)[15] = 360 >> 8;
+    Group* field = test_records::MakeGroup('a', g->Lat + nm * kDuPerNm, g->Side);
+    Unit* home = test_records::MakeUnit(field, 'a');
+    for (Unit* u = g->Units; u; u = u->GroupNext) {
+      if (!u->Air) continue;
+      u->Class = type;
+      u->Air->RefuelFuel = 4000;
+      u->Air->Home = home;
+    }
+  }
   static MiniPage GroupPage(Group* g) {
     ActiveWindow = kGroupWindowActive;
     ActGroupPtr = g;
@@ -30,10 +45,9 @@ class MiniReportPages : public MiniReportFixture {
   }
 };
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(MiniReportPages, DISABLED_FriendlyAirGroupCourseThrottleMissionAndRoles) {
+TEST_F(MiniReportPages, FriendlyAirGroupCourseThrottleMissionAndRoles) {
   Group* g = AirGroup('A', 2, 15, 4, 3);
+  FuelledFromHome(g, 0);
   g->Speed = 480;
   g->Course = 90;
   for (Unit* u = g->Units; u; u = u->GroupNext) {
@@ -105,16 +119,25 @@ TEST_F(MiniReportPages, StateLineByTheLastAirStateAndTheLandOrder) {
   }
 }
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(MiniReportPages, DISABLED_FuelPercentIsShownAtMost99) {
-  Group* g = MakeGroup(0, 'A', "A");  // no air record: the fuel figure stands as it was
-  GlobalPercent = 120;
+// The fuel left for the way home, as a percent of the first fuel's reach, shown at most 99.
+TEST_F(MiniReportPages, FuelPercentIsShownAtMost99) {
+  struct Case {
+    int nm;
+    const char* text;
+  } cases[] = {{0, "99 % Fuel"}, {55, "45 % Fuel"}, {99, "1 % Fuel"}, {100, "0 % Fuel"}, {140, "0 % Fuel"}};
+  for (const Case& c : cases) {
+    test_records::ClearGame();
+    Group* g = AirGroup('A', 1, 15);
+    FuelledFromHome(g, c.nm);
+    EXPECT_EQ(DirectAt(GroupPage(g), 0, 4), c.text) << c.nm << " nm from home";
+  }
+  // Without an air record nothing lowers the figure.
+  test_records::ClearGame();
+  Group* g = MakeGroup(0, 'A', "A");
+  GlobalPercent = 45;
   MiniPage page = GroupPage(g);
   EXPECT_EQ(DirectAt(page, 0, 4), "99 % Fuel");
   EXPECT_STREQ(page.lines[3], "Mission: EMPTY");
-  GlobalPercent = 45;
-  EXPECT_EQ(DirectAt(GroupPage(g), 0, 4), "45 % Fuel");
 }
 
 TEST_F(MiniReportPages, RoleRowsOfPlanesAndHelicopters) {

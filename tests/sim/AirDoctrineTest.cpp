@@ -515,9 +515,7 @@ TEST_F(AirAnswer, WithoutAircraftToSendTheNearestCarrierStrikes) {
   EXPECT_TRUE(Queued(kEvAI, far).empty());
 }
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(AirDoctrine, DISABLED_AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
+TEST_F(AirDoctrine, AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
   Group* ours = Make('S', 0);
   Unit* defender = ours->Units;
   defender->AirRange = 400;  // 40 nm
@@ -582,6 +580,10 @@ TEST_F(AirDoctrine, DISABLED_AirDefenceTakesTheNearestUnansweredAirTargetInReach
   PlaceFrom(near, ours, 100, 0);
   PlaceFrom(far, ours, 200, kSliver90);
   near->Units->Contact = far->Units->Contact = 2;
+  for (Group* g : {near, far}) {
+    g->Units->Air = alloc_AirRec();
+    g->Units->Air->Count = 2;
+  }
   EXPECT_EQ(FindAirTarget(defender, nullptr), near->Units);
   EXPECT_EQ(FindAirTarget(defender, near->Units), far->Units);
   EXPECT_EQ(FindAirTarget(defender, far->Units), nullptr);

@@ -101,9 +101,7 @@ class CarrierStrikeRun : public testing::Test {
   PhaseObserver oldObserver_ = nullptr;
 };
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(CarrierStrikeRun, DISABLED_ComputerFightsFromEitherSideTheSameWayEveryTime) {
+TEST_F(CarrierStrikeRun, ComputerFightsFromEitherSideTheSameWayEveryTime) {
   for (uint8_t player : {0, 1}) {
     SCOPED_TRACE("player on side " + std::to_string(player));
     Seen first, second;

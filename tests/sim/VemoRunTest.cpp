@@ -170,6 +170,8 @@ struct Ordered {
   bool moves = false;      // given way along a path
   int32_t pointLon = 0, pointLat = 0, range = 0;
   int32_t run = 0;         // DU sailed at its speeds while it headed for that point
+  int16_t units = 0;       // its units at the start
+  bool steered = false;    // the computer's doctrine took it off its path for a while
 };
 
 int32_t RangeTo(const Group* g, int32_t lon, int32_t lat) {
@@ -254,6 +256,7 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
       o.pointLon = g->Path->Lon;
       o.pointLat = g->Path->Lat;
       o.range = RangeTo(g, o.pointLon, o.pointLat);
+      o.units = g->UnitCount;
     }
   }
   EXPECT_TRUE(std::any_of(ordered.begin(), ordered.end(), [](const Ordered& o) { return o.moves; }));
@@ -266,6 +269,10 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
       if (g->Path) underway.push_back(Id(g));
     const size_t calls = fake_seam::calls.size();
     Update();
+    for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
+      if (SeavaneEventType(e) == kEvAI)
+        for (Ordered& o : ordered)
+          if (o.group == e->Group) o.steered = true;
     for (size_t c = calls; c < fake_seam::calls.size(); ++c) {
       const std::string& call = fake_seam::calls[c];
       const size_t at = call.find("Sir, air unit ");
@@ -291,6 +298,8 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
 
   for (const Ordered& o : ordered) {
     if (!o.moves || !StillHeadsFor(o)) continue;  // reached it, or joined another on the way
+    // A group that lost or left units has its centre on the ones that remain.
+    if (o.group->UnitCount != o.units || o.steered) continue;
     SCOPED_TRACE(o.name);
     // Short of the point it heads for, it came closer by nearly the whole distance run.
     EXPECT_GE(o.range - RangeTo(o.group, o.pointLon, o.pointLat), o.run * 9 / 10)
@@ -298,9 +307,7 @@ void VemoRun::Play(int scenario, int seconds, Voyage* voyage) {
   }
 }
 
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(VemoRun, DISABLED_EveryScenariosGroupsSailTheirPathsAtTheirOrderedSpeeds) {
+TEST_F(VemoRun, EveryScenariosGroupsSailTheirPathsAtTheirOrderedSpeeds) {
   ASSERT_GT(NumScenarios, 0);
   for (int scenario = 0; scenario < NumScenarios; ++scenario) {
     Voyage voyage;
@@ -314,9 +321,7 @@ TEST_F(VemoRun, DISABLED_EveryScenariosGroupsSailTheirPathsAtTheirOrderedSpeeds)
 
 // Ships and submarines keep to the sea on their scripted routes, for four game hours (the whole
 // of the shortest scenario).
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(VemoRun, DISABLED_EveryScenariosShipsStayAtSea) {
+TEST_F(VemoRun, EveryScenariosShipsStayAtSea) {
   for (int scenario = 0; scenario < NumScenarios; ++scenario) {
     Voyage voyage;
     Play(scenario, 4 * 3600, &voyage);
@@ -327,9 +332,7 @@ TEST_F(VemoRun, DISABLED_EveryScenariosShipsStayAtSea) {
 
 // Every scenario, four minutes from its end at factor 30, ends with the time limit's message
 // for the level reached (the player plays on when asked), then asks for the battleset screen.
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(VemoRun, DISABLED_EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel) {
+TEST_F(VemoRun, EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel) {
   ASSERT_GT(NumScenarios, 0);
   for (int scenario = 0; scenario < NumScenarios; ++scenario) {
     SCOPED_TRACE(scenario);
@@ -351,16 +354,20 @@ TEST_F(VemoRun, DISABLED_EveryScenarioEndsAtItsTimeLimitWithTheMessageOfItsLevel
         EXPECT_NE(c.find(ending), std::string::npos) << c;
       }
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(recorded_calls::Count("Staff "), 1) << "no victory at the start";
+    // The game's own messages may come meanwhile; the only one about victory is the ending.
+    int victories = 0;
+    for (const std::string& c : fake_seam::calls)
+      if (c.rfind("Staff ", 0) == 0 && (c.find("victory") != std::string::npos || c.find("Well done") != std::string::npos ||
+                                        c.find("defeated") != std::string::npos))
+        ++victories;
+    EXPECT_EQ(victories, 1) << "no victory at the start";
   }
   fake_seam::staff_answer = 0;
 }
 
 // A computer ship group ordered to attack a player ship group in its reach fires its plan at
 // once and the order runs again ten minutes later.
-// Disabled: it fails now that weapons, damage, doctrine and air operations run together, and
-// waits to be brought in line with the whole game.
-TEST_F(VemoRun, DISABLED_AComputerAttackOrderFiresNowAndAgainTenMinutesLater) {
+TEST_F(VemoRun, AComputerAttackOrderFiresNowAndAgainTenMinutesLater) {
   Load(kScenario);
   Group* attacker = nullptr;
   Group* target = nullptr;
@@ -386,16 +393,17 @@ TEST_F(VemoRun, DISABLED_AComputerAttackOrderFiresNowAndAgainTenMinutesLater) {
   std::memcpy(order, target->Id, 4);
   order[4] = 29;
   PostSeavaneEvent(attacker, int8_t(kWholeGroup), kEvOrderAttack, order, kEventNow, 0);
-  auto loads = [&] {
+  // Weapons of the attacker's ships in flight (mounts reload between the two, so their loads
+  // tell nothing; with no movement phase run, nothing fired lands meanwhile).
+  auto inFlight = [&] {
     long n = 0;
-    for (const Unit* u = attacker->Units; u; u = u->GroupNext)
-      for (const MntRec* m = u->Mounts; m; m = m->Next) n += m->Loads[0] + m->Loads[1] + m->Loads[2] + m->Loads[3];
+    for (const Unit* u = Bhead.FirstUnit; u; u = u->Next)
+      if (u->Missile && IsValidPtr(u->Missile->Launcher) && u->Missile->Launcher->Group == attacker) ++n;
     return n;
   };
-  const long before = loads();
   ProcessEvents();
-  const long afterFirst = loads();
-  EXPECT_LT(afterFirst, before) << "the plan was fired";
+  const long afterFirst = inFlight();
+  EXPECT_GT(afterFirst, 0) << "the plan was fired";
   const SeavaneEvent* again = nullptr;
   for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
     if ((e->Flags & kEventTypeMask) == kEvOrderAttack && e->Group == attacker) again = e;
@@ -403,7 +411,7 @@ TEST_F(VemoRun, DISABLED_AComputerAttackOrderFiresNowAndAgainTenMinutesLater) {
   EXPECT_EQ(again->Time, GameTime + 600);
   GameTime += 600;
   ProcessEvents();
-  EXPECT_LT(loads(), afterFirst) << "fired again";
+  EXPECT_GT(inFlight(), afterFirst) << "fired again";
 }
 
 }  // namespace
