@@ -8,12 +8,25 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "state/BattlesetDatabase.h"
 #include "state/TrigTables.h"
 #include "tests/fakes/FakeSeam.h"
 #include "tools/rescodec/ResWriter.h"
 
 namespace fixture {
+
+// The running test's suite and name, fit for a file name ("" outside a test).
+inline std::string RunningTestName() {
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!t) return "";
+  std::string name = std::string(t->test_suite_name()) + "." + t->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
 
 using Bytes = std::vector<uint8_t>;
 
@@ -95,7 +108,8 @@ struct Battleset {
       ResWriterAdd(w, static_cast<uint16_t>(id), t == type.end() ? 0 : t->second, bytes.data(),
                    bytes.size(), &error);
     }
-    std::string path = std::string(SEAVANE_TEST_OUTPUT) + "/" + name + ".res";
+    // Tests run side by side in separate processes: each writes its own file.
+    std::string path = std::string(SEAVANE_TEST_OUTPUT) + "/" + name + "-" + RunningTestName() + ".res";
     ResWriterSave(w, path, &error);
     fake_seam::battleset_path = path;
     return path;

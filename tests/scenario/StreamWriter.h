@@ -187,7 +187,7 @@ inline fixture::Battleset MakeBattleset() {
 
 // Writes a stream as a user scenario file and names it for LoadScenario(4).
 inline std::string SaveStream(const Bytes& stream, const std::string& name) {
-  std::string path = std::string(SEAVANE_TEST_OUTPUT) + "/" + name + ".scx";
+  std::string path = std::string(SEAVANE_TEST_OUTPUT) + "/" + name + "-" + fixture::RunningTestName() + ".scx";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                               static_cast<std::streamsize>(stream.size()));
   return path;
