@@ -101,7 +101,7 @@ DialogContent WeatherContent(const Group* g) {
 
   c.putf(20, "%s (%d)", SeaDesc[sea], sea);
   c.putf(21, "%d ft", int(SeaState[sea]));
-  c.putf(22, "%s", precipitation(uint8_t(weather)));
+  c.putf(22, "%s", precipitation(g->Weather));
 
   int depth = CheckLocationDepth(g->MapX, g->MapY);
   if (depth == 0) depth = 1;
