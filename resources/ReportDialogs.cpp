@@ -32,7 +32,8 @@ void field(Items& v, int labelId, const char* text, int id, int x, int y, int la
 void movement(Items& v, int y) {
   field(v, -1, "Speed:", 10, 6, y, 50, 50);
   field(v, -1, "Course:", 11, 116, y, 40, 50);
-  field(v, 30, "", 31, 6, y + kRow, 50, 50);
+  // Surface groups leave both empty: the value has no frame of its own.
+  field(v, 30, "", 31, 6, y + kRow, 50, 50, kLabel);
 }
 
 // The sensor and weapon grid of the player's units from y: sensor word, short and long range
@@ -117,9 +118,9 @@ void add(int id, const char* caption, int cx, int cy, const Items& items) {
 
 void build() {
   // Order of Battle: the group list, the unit list, the report button following the focus.
-  label(i116, 10, "%s G&roups:", 6, 5, 90);
+  i116.push_back({"STATIC", 10, "%s G&roups:", 6, 6, 90, 8, SS_LEFT});
   i116.push_back({"LISTBOX", 1057, "", 6, 16, 90, 130, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kTab});
-  label(i116, -1, "U&nits:", 102, 5, 150);
+  i116.push_back({"STATIC", -1, "U&nits:", 102, 6, 150, 8, SS_LEFT});
   i116.push_back({WC_LISTVIEW, 1058, "", 102, 16, 170, 130, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | kTab});
   i116.push_back({"BUTTON", 1056, "Report...", 278, 6, 50, 14, kDefault});
   i116.push_back({"BUTTON", 2, "&Close", 278, 23, 50, 14, kButton});
