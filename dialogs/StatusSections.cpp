@@ -224,15 +224,11 @@ DialogContent StatusContent(int templateId, const Group* g, const Unit* unit) {
   DialogContent c;
   switch (templateId) {
     case 166:
-      group_title(c, g);
-      get_movement(c, g);
-      get_surf_group_middle_friendly(c, g);
-      get_sens_weap_friendly(c, g->Units);
-      break;
     case 167:
       group_title(c, g);
       get_movement(c, g);
-      get_mission_friendly(c, g);
+      if (templateId == 166) get_surf_group_middle_friendly(c, g);
+      else get_mission_friendly(c, g);
       get_sens_weap_friendly(c, g->Units);
       break;
     case 168: {

@@ -269,8 +269,15 @@ TEST_F(ReportsGame, CtrlHDrawsBothSidesFlagsAndNames) {
     const int x = panels[s].left - dialogRect.left, y = panels[s].top - dialogRect.top;
     EXPECT_EQ(image.pixel(x + panels[s].right - panels[s].left - 4, y + panels[s].bottom - panels[s].top - 4),
               fills[s]) << s;
-    for (int flag = 0; flag < 2; ++flag)
-      EXPECT_NE(image.pixel(x + 4 + 12, y + 4 + flag * (16 + 2) + 8), fills[s]) << "flag " << flag << " of side " << s;
+    for (int flag = 0; flag < 2; ++flag) {
+      const int top = y + 4 + flag * (16 + 2);
+      EXPECT_NE(image.pixel(x + 4 + 12, top + 8), fills[s]) << "flag " << flag << " of side " << s;
+      // The nation's name in white beside its flag.
+      int white = 0;
+      for (int px = x + 4 + 24 + 4; px < x + 4 + 24 + 44; ++px)
+        for (int py = top; py < top + 16; ++py) white += image.pixel(px, py) == qRgb(255, 255, 255);
+      EXPECT_GT(white, 10) << "name " << flag << " of side " << s;
+    }
     EXPECT_EQ(image.pixel(x + 4 + 12, y + 4 + 2 * (16 + 2) + 8), fills[s]) << "no third flag on side " << s;
   }
 }
