@@ -42,19 +42,19 @@ const char* precipitation(uint8_t weather) {
   }
 }
 
-// The nearest storm, or null when there is none.
-const Group* nearest_storm(const Group* g) {
-  const Group* best = nullptr;
-  int32_t bestRange = 0;
+// The bearing in slivers from the group to the nearest storm; false when there is none.
+bool nearest_storm_bearing(const Group* g, int32_t* bearing) {
+  bool found = false;
+  int32_t nearest = 0;
   for (const Group* s = WeatherGroups; s; s = s->Next) {
-    int32_t range = 0, bearing = 0;
-    FindRangeBearing(g->Lat, g->Lon, s->Lat, s->Lon, &range, &bearing);
-    if (!best || range < bestRange) {
-      best = s;
-      bestRange = range;
-    }
+    int32_t range = 0, b = 0;
+    FindRangeBearing(g->Lat, g->Lon, s->Lat, s->Lon, &range, &b);
+    if (found && range >= nearest) continue;
+    found = true;
+    nearest = range;
+    *bearing = b;
   }
-  return best;
+  return found;
 }
 
 bool is_base(char t) { return t == 'a' || t == 'b' || t == 'c' || t == 'p'; }
@@ -84,10 +84,8 @@ DialogContent WeatherContent(const Group* g) {
   }
   c.putf(18, "%d nm", int(visibility));
 
-  int32_t direction, speed;
-  if (const Group* storm = nearest_storm(g)) {
-    int32_t range = 0, bearing = 0;
-    FindRangeBearing(g->Lat, g->Lon, storm->Lat, storm->Lon, &range, &bearing);
+  int32_t direction, speed, bearing = 0;
+  if (nearest_storm_bearing(g, &bearing)) {
     direction = SliverDeg(bearing);
     speed = SeaState[kSeaStates + sea];
   } else {
