@@ -11,3 +11,5 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the report templates (order of battle, game status, weather and status reports).
+void RegisterReportDialogs();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/MiniReport.h"
+#include "dialogs/StatusReports.h"
 #include "shell/PackedPictures.h"
 #include "shell/MenuCommands.h"
 #include "shell/MapDrawing.h"
@@ -589,6 +590,7 @@ LRESULT UpperReportWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // The platform and unit displays come with the reports; until then the buttons redraw.
 void DisplayButtonRoutine() { RedrawEntireScreen(); }
 void FullButtonReport() {
+  Report(hwndFullScreen, -1);
   if (ActiveWindow == 3) CleanUpAfterStaff();
   else RedrawEntireScreen();
 }

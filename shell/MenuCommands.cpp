@@ -7,6 +7,8 @@
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/OrderOfBattle.h"
+#include "dialogs/StatusReports.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -26,6 +28,7 @@
 #include "sim/StaffWarnings.h"
 #include "sim/StaffMessages.h"
 #include "sim/Victory.h"
+#include "sim/Weather.h"
 #include "state/UnitsFromDatabase.h"
 #include "state/Geometry.h"
 #include "state/Options.h"
@@ -50,8 +53,8 @@ struct Unbuilt {
 constexpr Unbuilt kUnbuilt[] = {
     {57601, "Open Game"},          {40038, "Save Game"},          {40010, "Enter Group Course"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
-    {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
-    {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
+    {40022, "Game Options"},       {40024, "Staff Options"},      {40027, "Platform Display"},
+    {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
     {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
@@ -283,6 +286,13 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40025:
       if (UserScenarioFlag) ShowUserOrders(1);
       else ShowOrders();
+      break;
+    case 40026: OrderOfBattleScroll(); break;
+    case 40028:
+      if (WeatherGroups) eff201(1);
+      Report(hwndFullScreen, kReportWeather);
+      if (ActiveWindow == 3) CleanUpAfterStaff();
+      else RedrawEntireScreen();
       break;
     case 40030: StaffReport(); break;
     case 40031: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_KEY, kHelpContentsKey); break;

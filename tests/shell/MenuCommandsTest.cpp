@@ -260,8 +260,8 @@ TEST_F(CommandsTest, TogglesAndUnbuiltCommands) {
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0], "Pause/Resume Game");
   g_boxes.clear();
-  for (int id : {40019, 40026, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Range Circles", "Order of Battle", "About Seavane"}));
+  for (int id : {40019, 40027, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Range Circles", "Platform Display", "About Seavane"}));
 }
 
 TEST_F(CommandsTest, LaunchingOrLandingAirGroupsTakeNoOrders) {
