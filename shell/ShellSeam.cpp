@@ -9,6 +9,10 @@
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
 #include "shell/DialogHelpers.h"
+#include "shell/MapDrawing.h"
+#include "shell/MapWindows.h"
+#include "dialogs/AttackOrders.h"
+#include "state/SavedGame.h"
 #include "sim/EventQueue.h"
 #include "state/DisplayNames.h"
 #include "state/Options.h"
@@ -61,3 +65,61 @@ void MapHit(Unit*) {}
 
 void SeamBeep() { MessageBeep(0); }
 
+
+// The view globals a saved game carries, and what a restored game needs of the windows.
+void SeamSaveView(SavedView* v) {
+  if (!v) return;
+  v->WhichWindowLast = WhichWindowLast;
+  v->LastGroupX = LastGroupX;
+  v->LastGroupY = LastGroupY;
+  v->LastUnitX = LastUnitX;
+  v->LastUnitY = LastUnitY;
+  v->NewGroupX = NewGroupX;
+  v->NewGroupY = NewGroupY;
+  v->NewUnitX = NewUnitX;
+  v->NewUnitY = NewUnitY;
+  v->MaxX2 = MaxX2;
+  v->MaxY2 = MaxY2;
+  v->DialMouseLon = DialMouseLon;
+  v->DialMouseLat = DialMouseLat;
+  v->op_map_midx = op_map_midx;
+  v->op_map_midy = op_map_midy;
+  v->op_map_maxx = op_map_maxx;
+  v->op_map_maxy = op_map_maxy;
+  v->tac_map_midx = tac_map_midx;
+  v->tac_map_midy = tac_map_midy;
+  v->tac_map_maxx = tac_map_maxx;
+  v->tac_map_maxy = tac_map_maxy;
+}
+
+void SeamRestoreView(const SavedView& v) {
+  WhichWindowLast = v.WhichWindowLast;
+  LastGroupX = v.LastGroupX;
+  LastGroupY = v.LastGroupY;
+  LastUnitX = v.LastUnitX;
+  LastUnitY = v.LastUnitY;
+  NewGroupX = v.NewGroupX;
+  NewGroupY = v.NewGroupY;
+  NewUnitX = v.NewUnitX;
+  NewUnitY = v.NewUnitY;
+  MaxX2 = v.MaxX2;
+  MaxY2 = v.MaxY2;
+  DialMouseLon = v.DialMouseLon;
+  DialMouseLat = v.DialMouseLat;
+  op_map_midx = v.op_map_midx;
+  op_map_midy = v.op_map_midy;
+  op_map_maxx = v.op_map_maxx;
+  op_map_maxy = v.op_map_maxy;
+  tac_map_midx = v.tac_map_midx;
+  tac_map_midy = v.tac_map_midy;
+  tac_map_maxx = v.tac_map_maxx;
+  tac_map_maxy = v.tac_map_maxy;
+  if (hbmBox) {
+    DeleteObject(hbmBox);
+    hbmBox = nullptr;
+  }
+  ReadTheMap();
+  InitTextureMap();
+  if (IsWindow(hwndCommand)) InvalidateRect(hwndCommand, nullptr, TRUE);
+  MakeWindowTitle();
+}

@@ -99,3 +99,15 @@ int16_t HandleMessageDialog(const char* title, const char* first, const char* se
 void WeaponAllocation(Group* attacker, Group* target, uint8_t* plan, int8_t mode);
 // The target type letter the attacker is to attack in the target group, or -1 when cancelled.
 int16_t GetTargetType(Group* attacker, Group* target);
+
+// --- Saved games ------------------------------------------------------------------------------
+struct SavedView;
+// Fills the view globals the shell keeps (map clicks, extent, window views) for a saved game.
+void SeamSaveView(SavedView* view);
+// After a restore: sets the shell's view globals, rereads the land map, reloads the textured
+// map, redraws the command bar and retitles the frame.
+void SeamRestoreView(const SavedView& view);
+// Rebuilds the frame's title from the saved game's name.
+void MakeWindowTitle();
+// Clears the message lines.
+void ClearDtext();

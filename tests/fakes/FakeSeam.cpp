@@ -2,6 +2,7 @@
 
 #include "sim/Seam.h"
 #include "sim/EventQueue.h"
+#include "state/SavedGame.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/ResourceFile.h"
@@ -128,3 +129,17 @@ FAKE_SEAM_WEAK int16_t GetTargetType(Group* attacker, Group* target) {
   if (fake_seam::target_type_answer) return fake_seam::target_type_answer;
   return target ? target->Type : -1;
 }
+
+// Saved games: the shell's view globals live here.
+namespace fake_seam {
+SavedView view;
+}
+void SeamSaveView(SavedView* view) {
+  if (view) *view = fake_seam::view;
+}
+void SeamRestoreView(const SavedView& view) {
+  fake_seam::view = view;
+  fake_seam::calls.push_back("RestoreView");
+}
+void MakeWindowTitle() { fake_seam::calls.push_back("MakeWindowTitle"); }
+void ClearDtext() { fake_seam::calls.push_back("ClearDtext"); }

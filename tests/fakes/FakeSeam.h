@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "state/SavedGame.h"
+
 namespace fake_seam {
 // Lines of the calls made since the last reset, e.g. "FatalErrorBox NewPtr: Allocation Size Exceeded".
 extern std::vector<std::string> calls;
@@ -26,4 +28,6 @@ extern std::vector<uint8_t> allocation_plan;
 extern bool allocation_executes;
 // Answer of GetTargetType: a type letter or -1; 0 (reset) answers the target group's Type.
 extern int16_t target_type_answer;
+// The shell's view globals a saved game carries (SeamSaveView reads them, SeamRestoreView sets them).
+extern SavedView view;
 }  // namespace fake_seam

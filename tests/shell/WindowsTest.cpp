@@ -1,6 +1,9 @@
 // Layout rules of the main windows and dialogs, the readouts and the title, without a game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <cstring>
 
 #include "dialogs/TimeCompressionDialog.h"
@@ -196,24 +199,44 @@ int16_t CountBox(int) {
 TEST(AutoSave, OnlyWithASavedGameNameAndEveryIntervalAfterSuccessOrFailure) {
   WinTestUseFakeClock(1000);
   SetMessageDialogHook(CountBox);
+  g_boxes = 0;
   nAutoSaveMinutes = 5;
   SaveGameName.clear();
   dwLastSaveTime = GetTickCount();
   WinTestAdvanceClock(6 * 60 * 1000);
   AutoSaveCheck();
   EXPECT_EQ(g_boxes, 0);  // no name: nothing, and the interval keeps running
-  SaveGameName = "/tmp/convoy.sv2";
+  const std::string name = std::string(SEAVANE_TEST_OUTPUT) + "/autosave.sv2";
+  std::remove(name.c_str());
+  SaveGameName = name;
   AutoSaveCheck();
-  EXPECT_EQ(g_boxes, 1);  // saved games cannot be written yet: "Unable to save game!"
+  EXPECT_EQ(g_boxes, 0);
+  EXPECT_TRUE(std::ifstream(name).good()) << "saved under its name";
+  EXPECT_EQ(dwLastSaveTime, GetTickCount());
+  std::remove(name.c_str());
+  WinTestAdvanceClock(4 * 60 * 1000);
+  AutoSaveCheck();
+  EXPECT_FALSE(std::ifstream(name).good()) << "not before the interval";
+  WinTestAdvanceClock(60 * 1000);
+  AutoSaveCheck();
+  EXPECT_TRUE(std::ifstream(name).good()) << "again after five minutes";
+  // A save that fails says so, and is tried again one interval later.
+  SaveGameName = std::string(SEAVANE_TEST_OUTPUT) + "/no-such-folder/autosave.sv2";
+  WinTestAdvanceClock(5 * 60 * 1000);
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 1);
   EXPECT_STREQ(dtitle, "No Saved Game");
   EXPECT_EQ(dwLastSaveTime, GetTickCount());
   WinTestAdvanceClock(4 * 60 * 1000);
   AutoSaveCheck();
   EXPECT_EQ(g_boxes, 1);
+  WinTestAdvanceClock(60 * 1000);
+  AutoSaveCheck();
+  EXPECT_EQ(g_boxes, 2);
   nAutoSaveMinutes = 0;
   WinTestAdvanceClock(60 * 60 * 1000);
   AutoSaveCheck();
-  EXPECT_EQ(g_boxes, 1);
+  EXPECT_EQ(g_boxes, 2);
   SetMessageDialogHook(nullptr);
   SaveGameName.clear();
 }
