@@ -7,6 +7,7 @@
 #include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
 #include "shell/MainWindows.h"
+#include "shell/Settings.h"
 #include "sim/EventHandlers.h"
 #include "state/BattlesetDatabase.h"
 #include "state/BattlesetParameters.h"
@@ -220,18 +221,6 @@ struct ReportState {
 ReportState g_sheet;              // the state of the modeless sheet
 HWND g_sheetWindow = nullptr;
 
-void InsertColumns(HWND lv, const std::pair<const char*, int>* columns, int n) {
-  for (int i = 0; i < n; ++i) {
-    LVCOLUMN col;
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = columns[i].second;
-    col.pszText = const_cast<char*>(columns[i].first);
-    ListView_InsertColumn(lv, i, &col);
-  }
-  FixListViewMouse(lv);
-}
-
 void ShowSelectedAmmunition(HWND dlg, ReportState& s) {
   const uint16_t id = s.selected >= 0 && size_t(s.selected) < s.rows.loadouts.size()
                           ? s.rows.loadouts[size_t(s.selected)]
@@ -243,11 +232,11 @@ void ShowSelectedAmmunition(HWND dlg, ReportState& s) {
 void FillReport(HWND dlg, ReportState& s) {
   if (!s.columnsMade) {
     CenterDialog(dlg);
-    static const std::pair<const char*, int> kLoadouts[] = {{"Loadout", 118}, {"Range", 40}};
-    static const std::pair<const char*, int> kAmmo[] = {{"Ammunition", 118}, {"Qty", 40}, {"Target", 40},
-                                                       {"Range", 40},      {"Hit %", 40}, {"Damage", 40}};
-    InsertColumns(GetDlgItem(dlg, kLoadoutList), kLoadouts, 2);
-    InsertColumns(GetDlgItem(dlg, kAmmoList), kAmmo, 6);
+    static const ListColumn kLoadouts[] = {{"Loadout", 118}, {"Range", 40}};
+    static const ListColumn kAmmo[] = {{"Ammunition", 118}, {"Qty", 40},   {"Target", 40},
+                                       {"Range", 40},       {"Hit %", 40}, {"Damage", 40}};
+    MakeListColumns(GetDlgItem(dlg, kLoadoutList), kLoadouts, 2, nullptr);
+    MakeListColumns(GetDlgItem(dlg, kAmmoList), kAmmo, 6, nullptr);
     s.columnsMade = true;
   }
   SetWindowText(dlg, LoadoutReportCaption(s.unit, s.type).c_str());
@@ -306,6 +295,19 @@ INT_PTR LoadoutReportDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void MakeListColumns(HWND lv, const ListColumn* columns, int n, const char* key) {
+  for (int i = 0; i < n; ++i) {
+    LVCOLUMN col;
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    col.fmt = LVCFMT_LEFT;
+    col.cx = columns[i].width;
+    col.pszText = const_cast<char*>(columns[i].title);
+    ListView_InsertColumn(lv, i, &col);
+  }
+  if (key) RestoreListViewColumns(lv, key);
+  FixListViewMouse(lv);
+}
 
 // --- Lines -----------------------------------------------------------------------------------
 

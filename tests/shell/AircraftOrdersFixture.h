@@ -52,6 +52,10 @@ class AircraftOrdersWorld : public ::testing::Test {
     std::memset(StaffFunctions, 0, sizeof StaffFunctions);
     const char* roles[] = {"Air Superior", "Intercept", "Tanker", "Recon", "Nuclear", "Strike", "Rockets", "ARM"};
     for (int i = 0; i < 8; ++i) std::snprintf(LoadoutString[i], sizeof LoadoutString[i], "%s", roles[i]);
+    const char* status[] = {"Readying", "", "Ready", "", "Damaged", "Launching", "Landing", ""};
+    for (int i = 0; i < 8; ++i) std::snprintf(ACStatusString[i], sizeof ACStatusString[i], "%s", status[i]);
+    std::snprintf(ACShortType[1], sizeof ACShortType[1], "Ftr");
+    std::snprintf(ACShortType[3], sizeof ACShortType[3], "Helo");
     seavane_path = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
     std::snprintf(BattleSetResFileName, sizeof BattleSetResFileName, "TINY");
   }
