@@ -401,14 +401,6 @@ StrikeAsset* GetStrikeAsset(StrikeAsset* list, int row) {
   return nullptr;
 }
 
-void FreeStrike(StrikeAsset* list) {
-  while (list) {
-    StrikeAsset* next = list->next;
-    delete list;
-    list = next;
-  }
-}
-
 std::vector<std::string> StrikeRows(const StrikeAsset* list) {
   std::vector<std::string> rows;
   for (const StrikeAsset* a = list; a; a = a->next) {

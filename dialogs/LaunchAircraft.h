@@ -34,7 +34,7 @@ extern int16_t cLaunchType;        // the launch type HandleLaunch was given
 // the head of the list.
 StrikeAsset* FindMatchingAsset(PlaneAlloc* entry, StrikeAsset** list);
 StrikeAsset* GetStrikeAsset(StrikeAsset* list, int row);
-void FreeStrike(StrikeAsset* list);
+inline void FreeStrike(StrikeAsset* list) { FreeChain(list); }
 // Rows of the launching group: count, batch name and the loadout's role name.
 std::vector<std::string> StrikeRows(const StrikeAsset* list);
 

@@ -115,6 +115,7 @@ INT_PTR ReadyAirDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       FreePlaneAllocList(g_ready.list);
       g_ready = ReadyState{};
       SetResidentDiskAnnex(-1);
+      ReleaseReportDiskTables();
       break;
   }
   return FALSE;
@@ -139,14 +140,6 @@ PlaneAlloc* CreatePlaneAllocList(Group* group, int readyOnly) {
     }
   }
   return head;
-}
-
-void FreePlaneAllocList(PlaneAlloc* list) {
-  while (list) {
-    PlaneAlloc* next = list->next;
-    delete list;
-    list = next;
-  }
 }
 
 PlaneAlloc* GetPlane(PlaneAlloc* list, int row) {

@@ -22,7 +22,16 @@ struct PlaneAlloc {
 // One entry per batch of the group's ships and bases, in unit order, that is neither launching
 // nor landing (and, with readyOnly, is ready).
 PlaneAlloc* CreatePlaneAllocList(Group* group, int readyOnly);
-void FreePlaneAllocList(PlaneAlloc* list);
+// Deletes a chain of records linked by next (the working copies, the strike's assets).
+template <class T>
+void FreeChain(T* list) {
+  while (list) {
+    T* next = list->next;
+    delete list;
+    list = next;
+  }
+}
+inline void FreePlaneAllocList(PlaneAlloc* list) { FreeChain(list); }
 // The row-th entry with aircraft (the rows of the lists), or null.
 PlaneAlloc* GetPlane(PlaneAlloc* list, int row);
 // The rows of the entries with aircraft, counted as they are made: the long form of Ready
