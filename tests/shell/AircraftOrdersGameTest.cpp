@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/AttackOrders.h"
 #include "dialogs/LaunchAircraft.h"
@@ -16,6 +18,7 @@
 #include "dialogs/ReadyAircraft.h"
 #include "platform/WinDialog.h"
 #include "platform/WinModule.h"
+#include "platform/WinSound.h"
 #include "platform/WinTest.h"
 #include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
@@ -175,11 +178,45 @@ TEST_F(AircraftOrdersGame, ReadyTwoOfABatchThenLaunchTwoOnAPatrolToAClickedPoint
       PostMessage(dlg, WM_COMMAND, IDOK, 0);
     }
   });
+  // A point of the Group map outside the patrol circle, when the map shows one.
+  const int32_t radius = FindBaseAirRange(carrier);
+  auto outsidePoint = [&](int* x, int* y) {
+    RECT rc;
+    GetClientRect(hwndGroup, &rc);
+    for (int px = 4; px < rc.right - xGroupOffset - 4; px += 16)
+      for (int py = 4; py < rc.bottom - 4; py += 16) {
+        int32_t mx = 0, my = 0, lat = 0, lon = 0;
+        OpScrnToMap(int16_t(px), int16_t(py), &mx, &my);
+        MapToLat(mx, my, &lon, &lat);
+        if (!PatrolPointAccepted(carrier, lat, lon, radius)) {
+          *x = px;
+          *y = py;
+          return true;
+        }
+      }
+    return false;
+  };
+  bool outsideTried = false, okAfterOutside = true;
+  std::vector<std::string> beeps;
+  SetSoundOutput(SoundOutput::Recording);
+  ClearSoundEvents();
   WinTestSetIdleHook([&] {
     HWND modal = GetActiveWindow();
     if (step == 0 && IsWindow(hwndModeless)) {
       okBefore = IsWindowEnabled(GetDlgItem(hwndModeless, IDOK));
       circle = InPatrolSelect && SelectPatrolPoint;
+      int ox = 0, oy = 0;
+      if (outsidePoint(&ox, &oy)) {
+        outsideTried = true;
+        WinTestClick(hwndGroup, ox + xGroupOffset, oy);
+      }
+      step = 10;
+    } else if (step == 10 && IsWindow(hwndModeless)) {
+      if (outsideTried) {
+        okAfterOutside = IsWindowEnabled(GetDlgItem(hwndModeless, IDOK));
+        for (const std::string& e : SoundEvents())
+          if (e.rfind("beep", 0) == 0) beeps.push_back(e);
+      }
       int32_t mx = 0, my = 0;
       LatToMap(aimLon, aimLat, &mx, &my);
       int16_t sx = 0, sy = 0;
@@ -217,7 +254,14 @@ TEST_F(AircraftOrdersGame, ReadyTwoOfABatchThenLaunchTwoOnAPatrolToAClickedPoint
   WinTestSetIdleHook(nullptr);
   SetDialogInitHook(nullptr);
   EXPECT_EQ(step, 4);
+  SetSoundOutput(SoundOutput::Null);
   EXPECT_TRUE(circle) << "the patrol select mode is on while the point is chosen";
+  if (outsideTried) {
+    EXPECT_FALSE(okAfterOutside) << "a point outside the circle is refused";
+    EXPECT_EQ(beeps, std::vector<std::string>{"beep 0"});
+  } else {
+    std::printf("the Group map shows no point outside the patrol circle\n");
+  }
   EXPECT_FALSE(okBefore) << "OK waits for a point";
   EXPECT_TRUE(okAfter) << "a point inside the circle";
   EXPECT_EQ(mission, " MISSION: PATROL ");
