@@ -11,3 +11,5 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the split and join template.
+void RegisterSplitJoinDialogs();
