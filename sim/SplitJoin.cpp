@@ -277,7 +277,8 @@ void ProcessSplitGroupEvent(SeavaneEvent* event, EventData data) {
   ResetGroupCenter(split);
   NewOpMapFlag = true;  // the Group map shows the new group
   SetGroupKts(split, slowest);
-  if (moved == 1 && is_sinking(last)) PostSinkingEvent(split);
+  // A cripple left behind goes down; aircraft never sink (a flight's damage capacity may be 0).
+  if (moved == 1 && !IsAirUnit(last) && is_sinking(last)) PostSinkingEvent(split);
   FixTheMenu();
 }
 

@@ -294,6 +294,15 @@ TEST_F(SplitJoin, ACrippleEndsAloneWithItsSinkingEvent) {
   EXPECT_LE(delay, 120u + 5 * 40);
 }
 
+TEST_F(SplitJoin, AFlightSplitOffDoesNotSink) {
+  Group* g = MakeGroup('H', 0x1000000);
+  Unit* u = Flight(g, 2);
+  ASSERT_EQ(u->DamagePoints, 0) << "as a flight placed by a scenario";
+  RunSplit(g, {1, u->Number, 1});
+  EXPECT_NE(NewestGroupOfSide(0), g);
+  EXPECT_EQ(FirstQueued(kEvSinkingShip), nullptr);
+}
+
 TEST_F(SplitJoin, TheLastShipOfAGroupSinksWhereItIs) {
   Group* g = MakeGroup('S', 0x1000000);
   Unit* last = Ship(g, 'S', 20);
