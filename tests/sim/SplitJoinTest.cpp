@@ -399,6 +399,7 @@ TEST_F(SplitJoin, JoinFreesEveryGroupItEmpties) {
   AddJoinEntry(list, a, b, a0->Number, 1);
   AddJoinEntry(list, c, d, c0->Number, 1);
   AddJoinEntry(list, b, b, b0->Number, 1);  // from = to: nothing
+  list[0] = 200;                            // only the entries inside the block are read
   RunJoin(list);
   EXPECT_FALSE(IsValidGroup(a)) << "emptied by the first entry";
   EXPECT_FALSE(IsValidGroup(c));
