@@ -130,6 +130,9 @@ TEST_F(SplitJoinGame, CtrlEightSplitsAShipOffTheCarrierGroup) {
     PostMessage(mover, WM_COMMAND, IDOK, 0);
     step = 1;
   });
+  // A target group left from an earlier order is set aside for the split and kept.
+  Group* earlier = UnitNamed("Ohmara")->Group;
+  TarGroupPtr = earlier;
   WinTestSetClockAutoAdvance(0);  // no update while the order is given
   EventBreakFlag = 0;
   WinTestKeyPress('8', FCONTROL);
@@ -144,7 +147,8 @@ TEST_F(SplitJoinGame, CtrlEightSplitsAShipOffTheCarrierGroup) {
   EXPECT_EQ(EventBreakFlag, 1);
   EXPECT_TRUE(Grey(40014));
   EXPECT_TRUE(Grey(40015));
-  EXPECT_EQ(TarGroupPtr, nullptr);
+  EXPECT_EQ(TarGroupPtr, earlier);
+  EXPECT_EQ(ActGroupPtr, carrier);
 
   SeavaneEvent* split = nullptr;
   for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
