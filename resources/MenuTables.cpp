@@ -128,4 +128,5 @@ void RegisterProgramResourceTables() {
   RegisterAttackDialogs();
   RegisterAircraftDialogs();
   RegisterReportDialogs();
+  RegisterSplitJoinDialogs();
 }

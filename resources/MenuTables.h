@@ -13,3 +13,5 @@ void RegisterAttackDialogs();
 void RegisterAircraftDialogs();
 // Registers the report templates (order of battle, game status, weather and status reports).
 void RegisterReportDialogs();
+// Registers the split and join template.
+void RegisterSplitJoinDialogs();

@@ -12,6 +12,7 @@
 #include "dialogs/GroupPicker.h"
 #include "dialogs/LaunchAircraft.h"
 #include "dialogs/ReadyAircraft.h"
+#include "dialogs/SplitJoinDialog.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -59,8 +60,7 @@ constexpr Unbuilt kUnbuilt[] = {
     {40022, "Game Options"},       {40024, "Staff Options"},      {40027, "Platform Display"},
     {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
-    {40011, "Formation Editor"},
-    {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
+    {40011, "Formation Editor"},   {40016, "Sensors"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
 };
 
@@ -247,10 +247,24 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       break;
     case 40009:
     case 40011:
-    case 40014:
-    case 40015:
       if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
+    case 40014:
+      if (!g || !NotLandingLaunching()) break;
+      if (Group* target = GroupDialogScroll(FriendlySide, nullptr, 0)) {
+        TarGroupPtr = target;
+        UnitMover();
+      }
+      break;
+    case 40015: {
+      // A split names no second group: the target is set aside for the call.
+      Group* target = TarGroupPtr;
+      TarGroupPtr = nullptr;
+      if (g && NotLandingLaunching()) UnitMover();
+      ActGroupPtr = IsValidPtr(g) ? g : nullptr;
+      TarGroupPtr = IsValidPtr(target) ? target : nullptr;
+      break;
+    }
     case 40016:
       if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;

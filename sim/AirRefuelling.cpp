@@ -104,8 +104,7 @@ int16_t Plan(SeavaneEvent* event, EventData d, Group* owner, Unit* tanker) {
 void SplitTanker(Group* owner, Unit* tanker) {
   SplitItem item;
   item.unit = tanker;
-  item.countStart = tanker->Air->Count;
-  item.countNow = static_cast<int8_t>(std::min<int>(tanker->Air->Count, INT8_MAX));
+  item.countStart = item.countNow = tanker->Air->Count;
   Group* active = ActGroupPtr;
   ActGroupPtr = owner;
   CreateSplitEvent(&item);

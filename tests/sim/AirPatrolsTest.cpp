@@ -417,6 +417,17 @@ TEST_F(Refuelling, AMissingReceiverIsSkippedAndTheDoneTankerSplitsOff) {
   EXPECT_EQ(split->Time, GameTime + 2);
 }
 
+TEST_F(Refuelling, AComputerTankerOfManyAircraftSplitsOffWhole) {
+  Unit* tanker = Tanker(200);
+  group->Side = 1;
+  SeavaneEvent* e = Start(tanker);
+  e->Data[5] = 1;
+  ProcessEvents();
+  SeavaneEvent* split = FirstQueued(kEvSplitGroup);
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->Data[2], 200);
+}
+
 TEST_F(Refuelling, TheTankerWaitsWhileEveryoneHasFuelEnough) {
   Unit* tanker = Tanker();
   Unit* r = Receiver();
