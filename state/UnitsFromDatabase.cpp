@@ -95,6 +95,9 @@ void FinishSubmarine(Unit* u, const uint8_t* res, const uint8_t* tmp) {
 
 void FinishAircraft(Unit* u, const uint8_t* res) {
   u->Type = static_cast<char>(res[47]);
+  // A flight is lost by its aircraft, not by damage points; a capacity of 1, as launched
+  // aircraft have, keeps a flight placed by the scenario from counting as sinking.
+  u->DamagePoints = 1;
   u->Category = res[42];
   u->Subtype = res[43];
   int top = 0;

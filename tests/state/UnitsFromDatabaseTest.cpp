@@ -193,6 +193,14 @@ TEST_F(UnitsFromDatabase, DefaultLoadoutBySubtype) {
   }
 }
 
+// A flight is lost by its aircraft: placed by a scenario it has the capacity of a launched one,
+// so it never counts as sinking.
+TEST_F(UnitsFromDatabase, AFlightHasTheCapacityOfALaunchedOne) {
+  Unit* flight = NewUnit(Aircraft('A', 1, "Jet"));
+  EXPECT_EQ(flight->DamagePoints, 1);
+  EXPECT_FALSE(is_sinking(flight));
+}
+
 TEST_F(UnitsFromDatabase, GroupTypeLetters) {
   struct Case {
     const char* units;  // type letters in group order ('P': a port carrying aircraft)
