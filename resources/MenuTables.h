@@ -11,3 +11,6 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the movement order templates (speeds, staff note, event time, range and bearing,
+// path editor).
+void RegisterOrderDialogs();

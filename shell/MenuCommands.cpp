@@ -7,6 +7,11 @@
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/GroupPicker.h"
+#include "dialogs/PathEditor.h"
+#include "dialogs/RangeBearingDialog.h"
+#include "dialogs/SpeedOrders.h"
+#include "dialogs/StaffNoteDialog.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -48,14 +53,14 @@ struct Unbuilt {
   const char* title;
 };
 constexpr Unbuilt kUnbuilt[] = {
-    {57601, "Open Game"},          {40038, "Save Game"},          {40010, "Enter Group Course"},
+    {57601, "Open Game"},          {40038, "Save Game"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
-    {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
-    {40033, "About Seavane"},      {40009, "Set Speed"},
+    {40027, "Platform Display"},   {40028, "Weather Report"},
+    {40033, "About Seavane"},
     {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
-    {40017, "Staff Note"},         {40034, "Air Refuel"},
+    {40034, "Air Refuel"},
 };
 
 const char* UnbuiltTitle(int id) {
@@ -221,6 +226,13 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       }
       break;
     case 40009:
+      if (!g || !NotLandingLaunching()) break;
+      switch (g->Type) {
+        case 'A': case 'H': HandleDialog01(edited); break;
+        case 'C': case 'S': HandleDialog02(edited); break;
+        case 'U': HandleDialog03(edited); break;
+      }
+      break;
     case 40011:
     case 40013:
     case 40014:
@@ -231,8 +243,10 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
     case 40012:
-    case 40017:
       RefuseUnbuiltCommand(UnbuiltTitle(id));
+      break;
+    case 40017:
+      HandleDialog17(edited);
       break;
     case 40034:
       // Air refuelling needs the tanker test of the refuelling orders; until then no tanker is
@@ -276,6 +290,9 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40016:
     case 40017:
     case 40034: MenuOrders(id, nullptr); break;
+    case 40010:
+      if (ActGroupPtr) PathEditor(&ActGroupPtr->Path);
+      break;
     case 40018:
       if (HandleDialog20()) SeamInvalidateTimeReadout();
       break;
@@ -283,6 +300,12 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40025:
       if (UserScenarioFlag) ShowUserOrders(1);
       else ShowOrders();
+      break;
+    case 40029:
+      if (Group* target = GroupDialogScroll(kPickEitherSide | kPickMissiles, nullptr, 0)) {
+        TarGroupPtr = target;
+        HandleDialog19();
+      }
       break;
     case 40030: StaffReport(); break;
     case 40031: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_KEY, kHelpContentsKey); break;
@@ -444,5 +467,8 @@ void FixTheMenu() {
       Grey(m, 40028);
     }
   }
+  // The path editor keeps its commands off while it is open, whatever the selection.
+  if (IsWindow(hwndOrdersDlg))
+    for (int id : {40010, 40011, 40012, 40015}) _cmddisable(m, id);
   new_mini_report(nullptr);
 }
