@@ -314,20 +314,7 @@ void PathEditor(PathRec** path) {
     SetEditorMenus(true);
     return;
   }
-  MSG msg;
-  while (IsWindow(hwndOrdersDlg)) {
-    if (GetMessage(&msg, nullptr, 0, 0) <= 0) {
-      PostQuitMessage(int(msg.wParam));
-      EndPathEditor(0);
-      break;
-    }
-    if (haccMain && TranslateAccelerator(hwndFullScreen, haccMain, &msg)) continue;
-    if (IsWindow(hwndModeless) && IsDialogMessage(hwndModeless, &msg)) continue;
-    if (IsWindow(hwndOrdersDlg) && IsDialogMessage(hwndOrdersDlg, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  hwndOrdersDlg = nullptr;
+  RunDialogMessageLoop(&hwndOrdersDlg);
   edit_group = nullptr;
   edit_path = nullptr;
 }

@@ -35,19 +35,12 @@
 #include "state/Options.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
-#include "tests/shell/FrameShots.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
-
-Group* GroupWithUnit(const char* name) {
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
-    for (Unit* u = g->Units; u; u = u->GroupNext)
-      if (std::string(u->Name) == name) return g;
-  return nullptr;
-}
 
 int RowOf(HWND lv, const char* text, int column) {
   for (int r = 0; r < ListView_GetItemCount(lv); ++r) {

@@ -77,6 +77,16 @@ class OrderDialogs : public ::testing::Test {
     TarGroupPtr = nullptr;
     test_records::ClearGame();
   }
+  // The target group, nm miles north of the active group.
+  Group* TargetNorth(int nm) {
+    Group* target = test_records::MakeGroup('S', group->Lat, 1);
+    int32_t lon = group->Lon, lat = group->Lat;
+    NewPos(&lon, &lat, 0, NM_DU(int16_t(nm)));
+    target->Lat = lat;
+    target->Lon = lon;
+    TarGroupPtr = target;
+    return target;
+  }
   static SeavaneEvent* Queued(uint8_t type) {
     for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)
       if (SeavaneEventType(e) == type) return e;
@@ -240,12 +250,7 @@ TEST(RangeBearing, TimeAtASpeedAndTheSpeedForATime) {
 }
 
 TEST_F(OrderDialogs, RangeAndBearingOfAStoppedGroupAndRecalcBothWays) {
-  Group* target = test_records::MakeGroup('S', group->Lat, 1);
-  int32_t lon = group->Lon, lat = group->Lat;
-  NewPos(&lon, &lat, 0, NM_DU(100));
-  target->Lat = lat;
-  target->Lon = lon;
-  TarGroupPtr = target;
+  Group* target = TargetNorth(100);
   group->SpeedDU = 0;
   Scripts scripts;
   std::map<std::string, std::string> seen;
@@ -279,12 +284,7 @@ TEST_F(OrderDialogs, RangeAndBearingOfAStoppedGroupAndRecalcBothWays) {
 }
 
 TEST_F(OrderDialogs, TheDialogsOwnWriteOfTheSpeedCountsAsTheLastChange) {
-  Group* target = test_records::MakeGroup('S', group->Lat, 1);
-  int32_t lon = group->Lon, lat = group->Lat;
-  NewPos(&lon, &lat, 0, NM_DU(100));
-  target->Lat = lat;
-  target->Lon = lon;
-  TarGroupPtr = target;
+  TargetNorth(100);
   group->SpeedDU = NM_DU(20);
   Scripts scripts;
   std::string hours, minutes, speed, again;

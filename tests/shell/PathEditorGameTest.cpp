@@ -31,19 +31,12 @@
 #include "state/Measures.h"
 #include "state/Options.h"
 #include "state/Records.h"
-#include "tests/shell/FrameShots.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
-
-Group* GroupNamed(const char* unitName) {
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
-    for (Unit* u = g->Units; u; u = u->GroupNext)
-      if (std::string(u->Name) == unitName) return g;
-  return nullptr;
-}
 
 int16_t Yes(int) { return 1; }
 
@@ -78,7 +71,7 @@ class PathEditorGame : public ::testing::Test {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
     ASSERT_TRUE(scripted_selector::StartGame(kGameDir, scripted_selector::CarrierStrike));
     ASSERT_EQ(FriendlySide, 0);
-    carrier = GroupNamed("Sovereign");
+    carrier = GroupWithUnit("Sovereign");
     ASSERT_NE(carrier, nullptr);
     ASSERT_TRUE(carrier->Type == 'C' || carrier->Type == 'S');
     Select(carrier);
@@ -256,7 +249,7 @@ TEST_F(PathEditorGame, ANewCourseClickedOnTheGroupMapWithAStaffNoteAtItsSecondPo
 }
 
 TEST_F(PathEditorGame, TheAltitudeAndSpeedDialogOfAnAirGroup) {
-  Group* strike = GroupNamed("Hammer");
+  Group* strike = GroupWithUnit("Hammer");
   ASSERT_NE(strike, nullptr);
   ASSERT_EQ(strike->Type, 'A');
   Select(strike);

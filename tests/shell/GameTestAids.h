@@ -1,4 +1,5 @@
-// Screenshots for people to look at: the frame with an owned popup drawn over it.
+// Aids of the shell's game tests: a group found by a unit's name, and screenshots for people to
+// look at (the frame with an owned popup drawn over it).
 #pragma once
 
 #include <QImage>
@@ -9,6 +10,15 @@
 
 #include "platform/WinTest.h"
 #include "shell/MainWindows.h"
+#include "state/Records.h"
+
+// The group of the unit of that name, or null.
+inline Group* GroupWithUnit(const char* name) {
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    for (Unit* u = g->Units; u; u = u->GroupNext)
+      if (std::string(u->Name) == name) return g;
+  return nullptr;
+}
 
 // The frame with an owned popup drawn over it at its place on the screen, as one picture.
 inline bool SaveFrameWithPopup(HWND popup, const std::string& path) {
