@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/GroupPicker.h"
 #include "dialogs/PathEditor.h"
 #include "dialogs/PathEditorMap.h"
 #include "dialogs/SpeedOrders.h"
@@ -25,6 +26,7 @@
 #include "sim/EventQueue.h"
 #include "sim/Movement.h"
 #include "sim/PathEditorState.h"
+#include "sim/StaffMessages.h"
 #include "sim/Seam.h"
 #include "sim/SimulationUpdate.h"
 #include "state/Geometry.h"
@@ -279,6 +281,39 @@ TEST_F(PathEditorGame, TheAltitudeAndSpeedDialogOfAnAirGroup) {
   int n = 0;
   for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) ++n;
   EXPECT_LE(n, events) << "Cancel gives no order";
+}
+
+// Ctrl+F: a group picked from either side, then the range and bearing to it.
+TEST_F(PathEditorGame, RangeAndBearingToAPickedGroup) {
+  Group* target = nullptr;
+  WinTestSetIdleHook([&] {
+    if (!IsWindow(hwndModeless) || target) return;
+    target = FindScrollGroup(0);
+    SendDlgItemMessage(hwndModeless, 1143, LB_SETCURSEL, 0, 0);
+    SendMessage(hwndModeless, WM_COMMAND, MAKEWPARAM(1143, LBN_SELCHANGE), 0);
+    PostMessage(hwndModeless, WM_COMMAND, IDOK, 0);
+  });
+  std::string from, range;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 139) return;
+    char text[64] = {};
+    GetDlgItemText(dlg, 3, text, sizeof text);
+    from = text;
+    GetDlgItemText(dlg, 15, text, sizeof text);
+    range = text;
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  WinTestSetClockAutoAdvance(0);
+  Key('F');
+  for (int i = 0; i < 5 && from.empty(); ++i) CommandStep();
+  WinTestSetClockAutoAdvance(1);
+  WinTestSetIdleHook(nullptr);
+  SetDialogInitHook(nullptr);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(TarGroupPtr, target);
+  EXPECT_EQ(from, std::string("From Group ") + carrier->Id + " to Group " + target->Id);
+  EXPECT_EQ(range, std::to_string(RangeNm(carrier->Lat, carrier->Lon, target->Lat, target->Lon)) + " nm");
+  EXPECT_EQ(hwndModeless, nullptr);
 }
 
 }  // namespace
