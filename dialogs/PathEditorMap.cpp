@@ -1,5 +1,8 @@
 #include "dialogs/PathEditorMap.h"
 
+#include "shell/MainWindows.h"
+#include "shell/MapDrawing.h"
+#include "shell/MapWindows.h"
 #include "sim/PathEditorState.h"
 #include "state/Geometry.h"
 
@@ -26,4 +29,36 @@ void DoRubberBand(HDC dc, const POINT* prev, const POINT* next, const POINT* to,
     LineTo(dc, next->x, next->y);
   }
   SetROP2(dc, old);
+}
+
+bool PathPointOnScreen(PathEditRec* point) {
+  if (!point) return false;
+  RECT client{};
+  if (IsWindow(hwndGroup)) GetClientRect(hwndGroup, &client);
+  int16_t x = 0, y = 0;
+  MapToOpScrn(point->MapX, point->MapY, &x, &y);
+  point->onScreen = x >= client.left && x < client.right && y >= client.top && y < client.bottom ? 1 : 0;
+  return point->onScreen != 0;
+}
+
+void DrawLegCircle(HDC dc) {
+  PathEditRec* p = CurrentLegPtr;
+  if (!p) return;
+  if (!PathPointOnScreen(p)) {
+    op_map_midx = int16_t(p->MapX >> 6);
+    op_map_midy = int16_t(p->MapY >> 6);
+    InitAndDisplayOp();
+    return;
+  }
+  if (!dc) return;
+  int16_t x = 0, y = 0;
+  MapToOpScrn(p->MapX, p->MapY, &x, &y);
+  const int left = x + xGroupOffset - 3, top = y - 2;
+  const int oldRop = SetROP2(dc, R2_XORPEN);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, left, top, left + 6, top + 4);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  SetROP2(dc, oldRop);
 }

@@ -52,12 +52,12 @@ HWND CreateSelectModeDialog(int templateId, DLGPROC proc, LPARAM param) {
   return hwndModeless;
 }
 
-void RunSelectModeLoop() {
+void RunDialogMessageLoop(HWND* dialog) {
   MSG msg;
-  while (IsWindow(hwndModeless)) {
+  while (IsWindow(*dialog)) {
     if (GetMessage(&msg, nullptr, 0, 0) <= 0) {
       PostQuitMessage(int(msg.wParam));
-      if (IsWindow(hwndModeless)) DestroyWindow(hwndModeless);
+      if (IsWindow(*dialog)) DestroyWindow(*dialog);
       break;
     }
     if (haccMain && TranslateAccelerator(hwndFullScreen, haccMain, &msg)) continue;
@@ -66,8 +66,10 @@ void RunSelectModeLoop() {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  hwndModeless = nullptr;
+  *dialog = nullptr;
 }
+
+void RunSelectModeLoop() { RunDialogMessageLoop(&hwndModeless); }
 
 void CloseSelectModeDialog(HWND dlg) {
   DestroyWindow(dlg);

@@ -13,8 +13,11 @@ void BeginSelectMode();
 void EndSelectMode();
 // Creates a select-mode dialog from a template as hwndModeless, owned by the frame window.
 HWND CreateSelectModeDialog(int templateId, DLGPROC proc, LPARAM param);
-// Runs messages until hwndModeless is gone: the main accelerators first, then the dialog, then the
-// path editor, else translated and dispatched. A quit message ends the loop and is posted again.
+// Runs messages until the dialog (a select mode or the path editor) is gone: the main accelerators
+// first, then the open select mode, then the path editor, else translated and dispatched. A quit
+// message destroys the dialog, ends the loop and is posted again. The handle is cleared at the end.
+void RunDialogMessageLoop(HWND* dialog);
+// The loop for hwndModeless.
 void RunSelectModeLoop();
 // Ends a select-mode dialog: destroyed, hwndModeless cleared, the focus back to the frame window.
 void CloseSelectModeDialog(HWND dlg);

@@ -129,4 +129,5 @@ void RegisterProgramResourceTables() {
   RegisterAircraftDialogs();
   RegisterReportDialogs();
   RegisterSplitJoinDialogs();
+  RegisterOrderDialogs();
 }

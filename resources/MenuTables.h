@@ -15,3 +15,6 @@ void RegisterAircraftDialogs();
 void RegisterReportDialogs();
 // Registers the split and join template.
 void RegisterSplitJoinDialogs();
+// Registers the movement order templates (speeds, staff note, event time, range and bearing,
+// path editor).
+void RegisterOrderDialogs();

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "dialogs/PathEditorMap.h"
 #include "shell/PackedPictures.h"
 #include "shell/MapDrawing.h"
 #include "shell/MainWindows.h"
+#include "shell/MapWindows.h"
 #include "shell/GameSetup.h"
 #include "shell/TransparentBlit.h"
 #include "sim/SimulationUpdate.h"
@@ -501,29 +503,33 @@ void DrawLines(HDC dc) {
 }
 
 void DrawPath(HDC dc) {
-  if (!PathEditHead || !PathEditHead->next) return;
-  int oldRop = SetROP2(dc, R2_NOT);
-  HGDIOBJ oldPen = SelectObject(dc, hpenYellow ? static_cast<HGDIOBJ>(hpenYellow) : GetStockObject(WHITE_PEN));
-  RECT client = ClientOf(hwndGroup);
-  POINT prev{};
-  bool prevOn = false;
-  for (PathEditRec* p = PathEditHead; p; p = p->next) {
-    int16_t x, y;
-    MapToOpScrn(p->MapX, p->MapY, &x, &y);
-    p->onScreen = Inside(client, x, y) ? 1 : 0;
-    if (p == PathEditHead)
-      MoveToEx(dc, x, y, nullptr);
-    else if (p->onScreen || prevOn)
-      LineTo(dc, x, y);
-    else
-      MoveToEx(dc, x, y, nullptr);
-    prev = {x, y};
-    prevOn = p->onScreen;
+  if (PathEditHead && PathEditHead->next) {
+    int oldRop = SetROP2(dc, R2_NOT);
+    HGDIOBJ oldPen = SelectObject(dc, hpenYellow ? static_cast<HGDIOBJ>(hpenYellow) : GetStockObject(WHITE_PEN));
+    RECT client = ClientOf(hwndGroup);
+    bool prevOn = false;
+    for (PathEditRec* p = PathEditHead; p; p = p->next) {
+      int16_t x, y;
+      MapToOpScrn(p->MapX, p->MapY, &x, &y);
+      p->onScreen = Inside(client, x, y) ? 1 : 0;
+      if (p == PathEditHead)
+        MoveToEx(dc, x, y, nullptr);
+      else if (p->onScreen || prevOn)
+        LineTo(dc, x, y);
+      else
+        MoveToEx(dc, x, y, nullptr);
+      prevOn = p->onScreen;
+    }
+    SelectObject(dc, oldPen);
+    SetROP2(dc, oldRop);
   }
-  (void)prev;
-  SelectObject(dc, oldPen);
-  SetROP2(dc, oldRop);
-  // The leg circle of the current point comes with the path editor.
+  // The mark of the marked point, drawn where the map is composed (no window offset).
+  if (PathPointOnScreen(CurrentLegPtr)) {
+    const int16_t offset = xGroupOffset;
+    xGroupOffset = 0;
+    DrawLegCircle(dc);
+    xGroupOffset = offset;
+  }
 }
 
 void ClockText(char* out, size_t size) {

@@ -13,6 +13,10 @@
 #include "dialogs/LaunchAircraft.h"
 #include "dialogs/ReadyAircraft.h"
 #include "dialogs/SplitJoinDialog.h"
+#include "dialogs/PathEditor.h"
+#include "dialogs/RangeBearingDialog.h"
+#include "dialogs/SpeedOrders.h"
+#include "dialogs/StaffNoteDialog.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -55,13 +59,11 @@ struct Unbuilt {
   const char* title;
 };
 constexpr Unbuilt kUnbuilt[] = {
-    {57601, "Open Game"},          {40038, "Save Game"},          {40010, "Enter Group Course"},
+    {57601, "Open Game"},          {40038, "Save Game"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
     {40022, "Game Options"},       {40024, "Staff Options"},      {40027, "Platform Display"},
-    {40029, "Range and Bearing"},
-    {40033, "About Seavane"},      {40009, "Set Speed"},
-    {40011, "Formation Editor"},   {40016, "Sensors"},
-    {40017, "Staff Note"},         {40034, "Air Refuel"},
+    {40033, "About Seavane"},      {40011, "Formation Editor"},   {40016, "Sensors"},
+    {40034, "Air Refuel"},
 };
 
 const char* UnbuiltTitle(int id) {
@@ -246,6 +248,13 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (g && NotLandingLaunching()) LaunchOrLandOrder(g, edited);
       break;
     case 40009:
+      if (!g || !NotLandingLaunching()) break;
+      switch (g->Type) {
+        case 'A': case 'H': HandleDialog01(edited); break;
+        case 'C': case 'S': HandleDialog02(edited); break;
+        case 'U': HandleDialog03(edited); break;
+      }
+      break;
     case 40011:
       if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
@@ -272,7 +281,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       HandleReady();
       break;
     case 40017:
-      RefuseUnbuiltCommand(UnbuiltTitle(id));
+      HandleDialog17(edited);
       break;
     case 40034:
       // Air refuelling needs the tanker test of the refuelling orders; until then no tanker is
@@ -316,6 +325,9 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40016:
     case 40017:
     case 40034: MenuOrders(id, nullptr); break;
+    case 40010:
+      if (ActGroupPtr) PathEditor(&ActGroupPtr->Path);
+      break;
     case 40018:
       if (HandleDialog20()) SeamInvalidateTimeReadout();
       break;
@@ -330,6 +342,12 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
       Report(hwndFullScreen, kReportWeather);
       if (ActiveWindow == 3) CleanUpAfterStaff();
       else RedrawEntireScreen();
+      break;
+    case 40029:
+      if (Group* target = GroupDialogScroll(kPickEitherSide | kPickMissiles, nullptr, 0)) {
+        TarGroupPtr = target;
+        HandleDialog19();
+      }
       break;
     case 40030: StaffReport(); break;
     case 40031: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_KEY, kHelpContentsKey); break;
@@ -491,5 +509,8 @@ void FixTheMenu() {
       Grey(m, 40028);
     }
   }
+  // The path editor keeps its commands off while it is open, whatever the selection.
+  if (IsWindow(hwndOrdersDlg))
+    for (int id : {40010, 40011, 40012, 40015}) _cmddisable(m, id);
   new_mini_report(nullptr);
 }

@@ -6,9 +6,6 @@
 
 #include <unistd.h>
 
-#include <QImage>
-#include <QPainter>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,18 +35,12 @@
 #include "state/Options.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
-
-Group* GroupWithUnit(const char* name) {
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
-    for (Unit* u = g->Units; u; u = u->GroupNext)
-      if (std::string(u->Name) == name) return g;
-  return nullptr;
-}
 
 int RowOf(HWND lv, const char* text, int column) {
   for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
@@ -58,25 +49,6 @@ int RowOf(HWND lv, const char* text, int column) {
     if (std::string(cell).find(text) != std::string::npos) return r;
   }
   return -1;
-}
-
-// The frame with an owned popup drawn over it at its place on the screen, as one picture.
-bool SaveFrameWithPopup(HWND popup, const std::string& path) {
-  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
-  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
-    return false;
-  QImage frame(QString::fromStdString(framePath));
-  const QImage over(QString::fromStdString(popupPath));
-  RECT f, p;
-  GetWindowRect(hwndFullScreen, &f);
-  GetWindowRect(popup, &p);
-  {
-    QPainter painter(&frame);
-    painter.drawImage(p.left - f.left, p.top - f.top, over);
-  }
-  std::filesystem::remove(framePath);
-  std::filesystem::remove(popupPath);
-  return frame.save(QString::fromStdString(path));
 }
 
 int AttackEvents(Group* g) {

@@ -223,11 +223,16 @@ TEST_F(CommandsTest, AcceleratorsOfGreyedItemsDoNothing) {
   WinTestKeyPress('6', FCONTROL);  // Launch without an active group
   Pump();
   EXPECT_TRUE(g_boxes.empty());
+  std::vector<int> opened;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    opened.push_back(tpl->id);
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
   WinTestKeyPress(VK_F10, 0);      // the staff note is always there
   Pump();
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0], "Staff Note");
-  g_boxes.clear();
+  SetDialogInitHook(nullptr);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(opened, (std::vector<int>{126}));
   WinTestKeyPress('N', FCONTROL);  // New asks first; NO leaves the game running
   Pump();
   ASSERT_EQ(g_boxes.size(), 1u);

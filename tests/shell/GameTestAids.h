@@ -1,0 +1,40 @@
+// Aids of the shell's game tests: a group found by a unit's name, and screenshots for people to
+// look at (the frame with an owned popup drawn over it).
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/WinTest.h"
+#include "shell/MainWindows.h"
+#include "state/Records.h"
+
+// The group of the unit of that name, or null.
+inline Group* GroupWithUnit(const char* name) {
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    for (Unit* u = g->Units; u; u = u->GroupNext)
+      if (std::string(u->Name) == name) return g;
+  return nullptr;
+}
+
+// The frame with an owned popup drawn over it at its place on the screen, as one picture.
+inline bool SaveFrameWithPopup(HWND popup, const std::string& path) {
+  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
+  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
+    return false;
+  QImage frame(QString::fromStdString(framePath));
+  const QImage over(QString::fromStdString(popupPath));
+  RECT f, p;
+  GetWindowRect(hwndFullScreen, &f);
+  GetWindowRect(popup, &p);
+  {
+    QPainter painter(&frame);
+    painter.drawImage(p.left - f.left, p.top - f.top, over);
+  }
+  std::filesystem::remove(framePath);
+  std::filesystem::remove(popupPath);
+  return frame.save(QString::fromStdString(path));
+}
