@@ -11,3 +11,5 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the platform and unit display templates (106, 107, 110, 117).
+void RegisterDisplayDialogs();

@@ -7,6 +7,7 @@
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/UnitDisplays.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -51,7 +52,7 @@ constexpr Unbuilt kUnbuilt[] = {
     {57601, "Open Game"},          {40038, "Save Game"},          {40010, "Enter Group Course"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
-    {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
+    {40028, "Weather Report"},     {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
     {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
@@ -284,6 +285,7 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
       if (UserScenarioFlag) ShowUserOrders(1);
       else ShowOrders();
       break;
+    case 40027: PlatformDisplayScroll(); break;
     case 40030: StaffReport(); break;
     case 40031: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_KEY, kHelpContentsKey); break;
     case 40032: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_PARTIALKEY, ""); break;
