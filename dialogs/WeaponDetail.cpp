@@ -117,7 +117,8 @@ void GroupButton(HWND dlg) {
 
 void Repaint(HWND dlg) { InvalidateRect(GetDlgItem(dlg, kHullItem), nullptr, FALSE); }
 
-BOOL InitSheet(HWND dlg) {
+// False when the lists cannot be made.
+bool InitSheet(HWND dlg) {
   g_sheet.is_grouped = 1;
   const bool isNew = g_sheet.pp.isNew;
   if (isNew) {
@@ -127,7 +128,7 @@ BOOL InitSheet(HWND dlg) {
     AddColumns(GetDlgItem(dlg, kAmmoList),
                {{"Ammunition", 128}, {"Qty", 68}, {"Target", 72}, {"Range", 80}, {"Hit %", 40}, {"Damage", 68}},
                "Ammo", &ok);
-    if (!ok) return FALSE;
+    if (!ok) return false;
   }
   BuildEntries();
   SetDlgItemText(dlg, kNameText, g_sheet.pp.name.c_str());
@@ -137,7 +138,7 @@ BOOL InitSheet(HWND dlg) {
   Repaint(dlg);
   if (isNew) SetFocus(GetDlgItem(dlg, kMountList));
   g_sheet.pp.isNew = false;
-  return FALSE;
+  return true;
 }
 
 void ToggleGrouping(HWND dlg) {
