@@ -7,6 +7,9 @@
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/GroupPicker.h"
+#include "dialogs/LaunchAircraft.h"
+#include "dialogs/ReadyAircraft.h"
 #include "dialogs/UnitDisplays.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
@@ -54,7 +57,7 @@ constexpr Unbuilt kUnbuilt[] = {
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
     {40028, "Weather Report"},     {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
-    {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
+    {40011, "Formation Editor"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
 };
@@ -178,6 +181,22 @@ void AttackOrder(SeavaneEvent* edited) {
   }
 }
 
+// Launch or land: an air group is sent to a group of its side that can take it; any other group
+// chooses a destination and then the aircraft that go.
+void LaunchOrLandOrder(Group* g, SeavaneEvent* edited) {
+  if (IsAir(g)) {
+    if (Group* destination = GroupDialogScroll(g->Side, g, 0)) {
+      HandleLanding(g, destination, 1);
+      if (IsWindow(hwndMiniReport)) InvalidateRect(hwndMiniReport, nullptr, TRUE);
+    }
+    return;
+  }
+  SeavaneEvent* event = edited;
+  const int16_t type = HandleDialog44(&event);
+  if (type) HandleLaunch(type, &event);
+  else DisplayOpMiniFix(0);
+}
+
 }  // namespace
 
 bool IsUnbuiltCommand(int id) { return UnbuiltTitle(id) != nullptr; }
@@ -221,9 +240,11 @@ void MenuOrders(int id, SeavaneEvent* edited) {
         AttackOrder(edited);
       }
       break;
+    case 40013:
+      if (g && NotLandingLaunching()) LaunchOrLandOrder(g, edited);
+      break;
     case 40009:
     case 40011:
-    case 40013:
     case 40014:
     case 40015:
       if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
@@ -232,6 +253,8 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
     case 40012:
+      HandleReady();
+      break;
     case 40017:
       RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
