@@ -302,9 +302,8 @@ bool MoveFormEntry(FormRec* entry, int16_t x, int16_t y, bool shift) {
   return true;
 }
 
-void MoveAndSetPosition(HWND, int16_t x, int16_t y) {
+void MoveAndSetPosition(HWND, int16_t x, int16_t y, bool shift) {
   if (!theForm) return;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
   if (MoveFormEntry(theForm, x, y, shift)) DisplayOp(nullptr, 0);
 }
 

@@ -76,7 +76,7 @@ bool PatrolRegionFrame(uint8_t ringMask, uint8_t sectorMask, int* inner, int* ou
 // Moves theForm to a clicked Group window pixel (the picture is redrawn by the caller); false
 // when refused (a shore unit with no mission: it beeps). shift widens the patrol region.
 bool MoveFormEntry(FormRec* entry, int16_t x, int16_t y, bool shift);
-void MoveAndSetPosition(HWND dialog, int16_t x, int16_t y);
+void MoveAndSetPosition(HWND dialog, int16_t x, int16_t y, bool shift);
 // Rescales every entry after the radii changed from oldZones to newZones.
 void ResetFormationPositions(FormRec* list, const uint8_t oldZones[4], const uint8_t newZones[4]);
 // A station offset in distance units in the given ring scaled for the new radii.

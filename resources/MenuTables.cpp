@@ -127,4 +127,6 @@ void RegisterProgramResourceTables() {
   RegisterStaffDialogs();
   RegisterAttackDialogs();
   RegisterAircraftDialogs();
+  RegisterFormationDialogs();
+  RegisterSensorDialogs();
 }

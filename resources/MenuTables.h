@@ -11,3 +11,7 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the formation editor templates (editor, zone radii).
+void RegisterFormationDialogs();
+// Registers the sensor order templates (unit, group, interval, mixed per ring).
+void RegisterSensorDialogs();

@@ -6,7 +6,9 @@
 
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
+#include "dialogs/FormationEditor.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/SensorOrders.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -53,8 +55,8 @@ constexpr Unbuilt kUnbuilt[] = {
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
     {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
-    {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
-    {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
+    {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
+    {40014, "Join Group"},         {40015, "Split Group"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
 };
 
@@ -220,15 +222,17 @@ void MenuOrders(int id, SeavaneEvent* edited) {
         AttackOrder(edited);
       }
       break;
-    case 40009:
     case 40011:
+      if (g && NotLandingLaunching()) FormationEditor(g->Units);
+      break;
+    case 40009:
     case 40013:
     case 40014:
     case 40015:
-      if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
     case 40016:
-      if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (ActiveWindow == 7 || NotLandingLaunching()) HandleDialog11(edited);
       break;
     case 40012:
     case 40017:
