@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FormationPicture.h"
 #include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
 #include "shell/HullDrawings.h"
@@ -14,9 +15,6 @@
 #include "state/BattlesetDatabase.h"
 #include "state/BattlesetParameters.h"
 #include "state/Records.h"
-
-// The filled wedge of the formation picture: compass start, clockwise sweep, in degrees.
-void PaintArc(HDC dc, const RECT& rect, int32_t start, int32_t sweep);
 
 namespace {
 

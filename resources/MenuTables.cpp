@@ -127,5 +127,7 @@ void RegisterProgramResourceTables() {
   RegisterStaffDialogs();
   RegisterAttackDialogs();
   RegisterAircraftDialogs();
+  RegisterFormationDialogs();
+  RegisterSensorDialogs();
   RegisterDisplayDialogs();
 }

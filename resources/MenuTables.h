@@ -11,5 +11,9 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the formation editor templates (editor, zone radii).
+void RegisterFormationDialogs();
+// Registers the sensor order templates (unit, group, interval, mixed per ring).
+void RegisterSensorDialogs();
 // Registers the platform and unit display templates (106, 107, 110, 117).
 void RegisterDisplayDialogs();

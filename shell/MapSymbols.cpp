@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dialogs/FormationPicture.h"
 #include "shell/PackedPictures.h"
 #include "shell/MapDrawing.h"
 #include "shell/MainWindows.h"
@@ -290,7 +291,7 @@ void DrawGroup(HDC dc, Group* g, int16_t decorations) {
     ShowTrack(dc, g);
   if (g == ActGroupPtr) {
     FrameActive(dc, 3, g->OpX, g->OpY);
-    // The formation rings come with the formation editor; until then only the frame.
+    DrawGroupFormation(dc, g);
     ActGroupFlag = 1;
   }
   if (g == GlobalGroupPtr && ActiveWindow == 3) {

@@ -6,10 +6,12 @@
 
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
+#include "dialogs/FormationEditor.h"
 #include "dialogs/GameStatusDialog.h"
 #include "dialogs/GroupPicker.h"
 #include "dialogs/LaunchAircraft.h"
 #include "dialogs/ReadyAircraft.h"
+#include "dialogs/SensorOrders.h"
 #include "dialogs/UnitDisplays.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
@@ -57,8 +59,7 @@ constexpr Unbuilt kUnbuilt[] = {
     {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
     {40028, "Weather Report"},     {40029, "Range and Bearing"},
     {40033, "About Seavane"},      {40009, "Set Speed"},
-    {40011, "Formation Editor"},
-    {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
+    {40014, "Join Group"},         {40015, "Split Group"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
 };
 
@@ -243,14 +244,16 @@ void MenuOrders(int id, SeavaneEvent* edited) {
     case 40013:
       if (g && NotLandingLaunching()) LaunchOrLandOrder(g, edited);
       break;
-    case 40009:
     case 40011:
+      if (g && NotLandingLaunching()) FormationEditor(g->Units);
+      break;
+    case 40009:
     case 40014:
     case 40015:
-      if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
       break;
     case 40016:
-      if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (ActiveWindow == 7 || NotLandingLaunching()) HandleDialog11(edited);
       break;
     case 40012:
       HandleReady();
