@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/MiniReport.h"
 #include "dialogs/UnitDisplays.h"
 #include "dialogs/WeaponDetail.h"
 #include "platform/WinModule.h"
+#include "platform/WinSound.h"
 #include "platform/WinTest.h"
 #include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
@@ -150,8 +152,14 @@ TEST_F(DisplaysGame, KeyFOnTheCruiserInTheUnitWindowOpensItsActiveUnitDisplay) {
   svSetActiveWindow(7);
   new_mini_report(nullptr);
   ASSERT_TRUE(fEnableFull);
+  ASSERT_TRUE(cruiser->Signature & 16) << "the cruiser's radar radiates";
+  cruiser->Signature = uint16_t(cruiser->Signature & ~0x500);
+  SetSoundOutput(SoundOutput::Recording);
+  soundOn = 1;
+  ClearSoundEvents();
   bool opened = false, saved = false;
-  std::string name, damage, speed, caption;
+  std::vector<std::string> soundsOpen, soundsToggled;
+  std::string name, damage, speed, caption, toggledCaption;
   WinTestSetIdleHook([&] {
     HWND modal = GetActiveWindow();
     if (!opened && modal && GetDlgItem(modal, 1066)) {
@@ -161,6 +169,10 @@ TEST_F(DisplaysGame, KeyFOnTheCruiserInTheUnitWindowOpensItsActiveUnitDisplay) {
       speed = ItemText(modal, 1037) + "|" + ItemText(modal, 1036);
       caption = Caption(modal);
       saved = WinTestSaveWindowPng(modal, Output("active-unit-display.png").c_str());
+      soundsOpen = SoundEvents();
+      SendMessage(modal, WM_COMMAND, 1044, 0);
+      soundsToggled = SoundEvents();
+      toggledCaption = Caption(modal);
       PostMessage(modal, WM_COMMAND, IDCANCEL, 0);
     }
   });
@@ -173,6 +185,13 @@ TEST_F(DisplaysGame, KeyFOnTheCruiserInTheUnitWindowOpensItsActiveUnitDisplay) {
   EXPECT_EQ(damage, "Damage Points:|320/420");
   EXPECT_EQ(speed, "Maximum Speed:|" + std::to_string(cruiser->MaxSpeed) + "/30 kts");
   EXPECT_EQ(caption, " Radar Report for CG Resolute ");
+  EXPECT_EQ(toggledCaption, " Sonar Report for CG Resolute ");
+  // The radar loops while the radar chart shows; the silent sonar plays nothing.
+  ASSERT_EQ(soundsOpen.size(), 1u);
+  EXPECT_NE(soundsOpen[0].find("loop"), std::string::npos) << soundsOpen[0];
+  ASSERT_EQ(soundsToggled.size(), 2u);
+  EXPECT_EQ(soundsToggled[1], "stop");
+  SetSoundOutput(SoundOutput::Null);
 }
 
 }  // namespace
