@@ -212,7 +212,8 @@ void SetDescription(HWND dlg, int id, uint16_t textId) {
   if (fixed) DisposPtr(fixed);
 }
 
-// Keeps an open weapon or loadout sheet on the class shown, or closes it without weapons.
+// Keeps an open weapon or loadout sheet on the class shown, or closes it without weapons. The
+// sheets are owned by the frame window, so that they outlive the display of each class.
 void FollowOpenSheet(HWND dlg, SheetState& s, bool hasWeapons) {
   if (!IsWindow(hwndModeless)) return;
   if (!hasWeapons) {
@@ -222,7 +223,7 @@ void FollowOpenSheet(HWND dlg, SheetState& s, bool hasWeapons) {
   if (s.aircraft) {
     if (WeaponDetailWindow()) {
       HideUnitWeaponsReport();
-      ShowLoadoutReport(dlg, nullptr, s.diskId);
+      ShowLoadoutReport(hwndFullScreen, nullptr, s.diskId);
     } else {
       UpdateLoadoutReport(nullptr, s.diskId);
     }
@@ -294,7 +295,7 @@ INT_PTR UnitDisplayDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDOK: EndDialog(dlg, -1); return TRUE;
         case kWeapons:
           if (!s->built) return TRUE;
-          if (s->aircraft) ShowLoadoutReport(dlg, nullptr, s->diskId);
+          if (s->aircraft) ShowLoadoutReport(hwndFullScreen, nullptr, s->diskId);
           else HandleUnitWeaponReport(dlg, s->mptr, s->className.c_str(), s->info.hullForm, 0);
           return TRUE;
         case kToggle:
@@ -341,7 +342,7 @@ void OpenActiveWeapons(HWND dlg, SheetState& s) {
   Unit* u = s.unit;
   if (!u->Mounts) return;
   if (s.aircraft) {
-    ShowLoadoutReport(dlg, u, u->Class);
+    ShowLoadoutReport(hwndFullScreen, u, u->Class);
     return;
   }
   char name[80], type[32];

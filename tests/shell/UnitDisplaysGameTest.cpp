@@ -143,6 +143,51 @@ TEST_F(DisplaysGame, CtrlDBrowsesTheCruiserClassItsWeaponsAndTheNextClassUntilEs
   EXPECT_EQ(hwndModeless, nullptr);
 }
 
+TEST_F(DisplaysGame, TheLoadoutSheetOfAnAircraftClassFollowsNext) {
+  HWND display = nullptr, list = nullptr;
+  int displays = 0;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id == 107) {
+      display = dlg;
+      ++displays;
+    }
+    if (tpl->id == 106) list = dlg;
+  });
+  int step = 0;
+  std::string before, after;
+  WinTestSetIdleHook([&] {
+    if (step == 0 && IsWindow(list)) {
+      SendDlgItemMessage(list, 1019, LB_SETCURSEL, 2, 0);
+      SendMessage(list, WM_COMMAND, MAKEWPARAM(1019, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 1019)));
+      step = 1;
+      PostMessage(list, WM_COMMAND, 1018, 0);
+    } else if (step == 1 && IsWindow(display)) {
+      step = 2;
+      PostMessage(display, WM_COMMAND, 1027, 0);
+    } else if (step == 2 && IsWindow(hwndModeless)) {
+      before = Caption(hwndModeless);
+      step = 3;
+      PostMessage(display, WM_COMMAND, 1029, 0);
+    } else if (step == 3 && displays == 2 && IsWindow(display)) {
+      after = IsWindow(hwndModeless) ? Caption(hwndModeless) : "(closed)";
+      step = 4;
+      PostMessage(display, WM_COMMAND, IDCANCEL, 0);
+    } else if (step == 4 && !IsWindow(display) && IsWindow(list)) {
+      step = 5;
+      PostMessage(list, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  SetFocus(hwndGroup);
+  WinTestKeyPress('D', FCONTROL);
+  for (int i = 0; i < 10 && step < 5; ++i) CommandStep();
+  WinTestSetIdleHook(nullptr);
+  EXPECT_EQ(step, 5);
+  EXPECT_FALSE(before.empty());
+  EXPECT_NE(after, "(closed)") << "the sheet outlives the display of the first class";
+  EXPECT_NE(after, before);
+  EXPECT_EQ(hwndModeless, nullptr);
+}
+
 TEST_F(DisplaysGame, KeyFOnTheCruiserInTheUnitWindowOpensItsActiveUnitDisplay) {
   Unit* cruiser = UnitNamed("Resolute");
   ASSERT_NE(cruiser, nullptr);
