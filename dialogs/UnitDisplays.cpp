@@ -272,44 +272,6 @@ void InitUnitDisplay(HWND dlg, SheetState& s) {
   SetCursor(previous);
 }
 
-INT_PTR UnitDisplayDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  SheetState* s = msg == WM_INITDIALOG ? reinterpret_cast<SheetState*>(lParam) : StateOf(dlg);
-  switch (msg) {
-    case WM_INITDIALOG:
-      SetWindowLongPtr(dlg, DWLP_USER, lParam);
-      InitUnitDisplay(dlg, *s);
-      return TRUE;
-    case WM_DRAWITEM: {
-      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (!s || !s->built || !di) break;
-      if (di->CtlID == UINT(kPicture)) DrawClassPicture(di->hDC, di->rcItem, *s);
-      else if (di->CtlID == UINT(kChart)) DrawChart(di->hDC, di->rcItem, *s);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (!s) break;
-      switch (LOWORD(wParam)) {
-        case kNext: EndDialog(dlg, 1); return TRUE;
-        case kPrevious: EndDialog(dlg, 2); return TRUE;
-        case IDCANCEL:
-        case IDOK: EndDialog(dlg, -1); return TRUE;
-        case kWeapons:
-          if (!s->built) return TRUE;
-          if (s->aircraft) ShowLoadoutReport(hwndFullScreen, nullptr, s->diskId);
-          else HandleUnitWeaponReport(dlg, s->mptr, s->className.c_str(), s->info.hullForm, 0);
-          return TRUE;
-        case kToggle:
-          if (s->built) ToggleChart(dlg, *s);
-          return TRUE;
-      }
-      break;
-    case WM_DESTROY:
-      if (s) FreeSheet(*s);
-      break;
-  }
-  return FALSE;
-}
-
 // --- Active Unit Display (117) -----------------------------------------------------------------
 
 void InitActiveDisplay(HWND dlg, SheetState& s) {
@@ -355,32 +317,47 @@ void OpenActiveWeapons(HWND dlg, SheetState& s) {
   HandleUnitWeaponReport(dlg, u->Mounts, name, s.info.hullForm, IsFriendly(u) ? 1 : 0);
 }
 
-INT_PTR ActiveDisplayDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The owner-drawn items of either sheet.
+void DrawSheetItem(const DRAWITEMSTRUCT* di, SheetState& s) {
+  switch (di->CtlID) {
+    case kPicture: DrawClassPicture(di->hDC, di->rcItem, s); break;
+    case kActivePicture:
+      if (s.aircraft) DrawClassPicture(di->hDC, di->rcItem, s);
+      else display_unit_picture(di->hDC, &di->rcItem, s.unit, s.flag);
+      break;
+    case kSensorPanel: display_unit_sensors(di->hDC, &di->rcItem, s.unit); break;
+    case kWeaponPanel: display_unit_weapons(di->hDC, &di->rcItem, s.unit); break;
+    case kChart: DrawChart(di->hDC, di->rcItem, s); break;
+  }
+}
+
+// Unit Display (107) and Active Unit Display (117). Close and Escape end either with -1.
+INT_PTR SheetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   SheetState* s = msg == WM_INITDIALOG ? reinterpret_cast<SheetState*>(lParam) : StateOf(dlg);
   switch (msg) {
     case WM_INITDIALOG:
       SetWindowLongPtr(dlg, DWLP_USER, lParam);
-      InitActiveDisplay(dlg, *s);
+      if (s->active) InitActiveDisplay(dlg, *s);
+      else InitUnitDisplay(dlg, *s);
       return TRUE;
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (!s || !s->built || !di) break;
-      switch (di->CtlID) {
-        case kActivePicture:
-          if (s->aircraft) DrawClassPicture(di->hDC, di->rcItem, *s);
-          else display_unit_picture(di->hDC, &di->rcItem, s->unit, s->flag);
-          break;
-        case kSensorPanel: display_unit_sensors(di->hDC, &di->rcItem, s->unit); break;
-        case kWeaponPanel: display_unit_weapons(di->hDC, &di->rcItem, s->unit); break;
-        case kChart: DrawChart(di->hDC, di->rcItem, *s); break;
-      }
+      DrawSheetItem(di, *s);
       return TRUE;
     }
     case WM_COMMAND:
       if (!s) break;
       switch (LOWORD(wParam)) {
+        case kNext: EndDialog(dlg, 1); return TRUE;
+        case kPrevious: EndDialog(dlg, 2); return TRUE;
         case IDCANCEL:
         case IDOK: EndDialog(dlg, -1); return TRUE;
+        case kWeapons:
+          if (!s->built) return TRUE;
+          if (s->aircraft) ShowLoadoutReport(hwndFullScreen, nullptr, s->diskId);
+          else HandleUnitWeaponReport(dlg, s->mptr, s->className.c_str(), s->info.hullForm, 0);
+          return TRUE;
         case kActiveWeapons:
           if (s->built) OpenActiveWeapons(dlg, *s);
           return TRUE;
@@ -390,10 +367,9 @@ INT_PTR ActiveDisplayDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DESTROY:
-      if (s) {
-        FreeSheet(*s);
-        SetResidentDiskAnnex(-1);
-      }
+      if (!s) break;
+      FreeSheet(*s);
+      if (s->active) SetResidentDiskAnnex(-1);
       break;
   }
   return FALSE;
@@ -713,7 +689,7 @@ void PlatformDisplayScroll() {
 int non_active_unit_display(HWND owner, uint16_t diskId) {
   SheetState s;
   s.diskId = diskId;
-  const INT_PTR r = DialogBoxParam(hInst, MAKEINTRESOURCE(107), owner ? owner : hwndFullScreen, UnitDisplayDlg,
+  const INT_PTR r = DialogBoxParam(hInst, MAKEINTRESOURCE(107), owner ? owner : hwndFullScreen, SheetDlg,
                                    LPARAM(&s));
   FreeSheet(s);
   return r == 1 || r == 2 ? int(r) : -1;
@@ -743,7 +719,7 @@ void ActiveUnitDisplay(HWND owner, Unit* unit) {
   SheetState s;
   s.active = true;
   s.unit = unit;
-  DialogBoxParam(hInst, MAKEINTRESOURCE(117), owner ? owner : hwndFullScreen, ActiveDisplayDlg, LPARAM(&s));
+  DialogBoxParam(hInst, MAKEINTRESOURCE(117), owner ? owner : hwndFullScreen, SheetDlg, LPARAM(&s));
   FreeSheet(s);
 }
 

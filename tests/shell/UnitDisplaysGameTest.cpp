@@ -63,23 +63,27 @@ class DisplaysGame : public ::testing::Test {
     ASSERT_EQ(FriendlySide, 0);
     for (int i = 0; i < 3; ++i) CommandStep();
   }
+  // Notes Platform Display and each Unit Display as they open.
+  void WatchDialogs() {
+    SetDialogInitHook([this](HWND dlg, const DialogTemplate* tpl) {
+      if (tpl->id == 107) {
+        display = dlg;
+        ++displays;
+      }
+      if (tpl->id == 106) list = dlg;
+    });
+  }
   void TearDown() override {
     WinTestSetIdleHook(nullptr);
     SetDialogInitHook(nullptr);
     scripted_selector::CloseGame();
   }
+  HWND display = nullptr, list = nullptr;
+  int displays = 0;
 };
 
 TEST_F(DisplaysGame, CtrlDBrowsesTheCruiserClassItsWeaponsAndTheNextClassUntilEscape) {
-  HWND display = nullptr, list = nullptr;
-  int displays = 0;
-  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
-    if (tpl->id == 107) {
-      display = dlg;
-      ++displays;
-    }
-    if (tpl->id == 106) list = dlg;
-  });
+  WatchDialogs();
   int step = 0;
   std::string caption, classValue, sheetName, sheetNameAfterNext, secondCaption, damageLabel;
   int mountRows = 0, listRows = 0;
@@ -144,15 +148,7 @@ TEST_F(DisplaysGame, CtrlDBrowsesTheCruiserClassItsWeaponsAndTheNextClassUntilEs
 }
 
 TEST_F(DisplaysGame, TheLoadoutSheetOfAnAircraftClassFollowsNext) {
-  HWND display = nullptr, list = nullptr;
-  int displays = 0;
-  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
-    if (tpl->id == 107) {
-      display = dlg;
-      ++displays;
-    }
-    if (tpl->id == 106) list = dlg;
-  });
+  WatchDialogs();
   int step = 0;
   std::string before, after;
   WinTestSetIdleHook([&] {
