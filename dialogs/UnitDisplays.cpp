@@ -337,6 +337,7 @@ INT_PTR SheetDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       SetWindowLongPtr(dlg, DWLP_USER, lParam);
+      CenterDialog(dlg);
       if (s->active) InitActiveDisplay(dlg, *s);
       else InitUnitDisplay(dlg, *s);
       return TRUE;

@@ -153,6 +153,33 @@ TEST_F(SensorChart, ASonarBarsRangeTextGivesWayToAZoneBoxTooClose) {
   EXPECT_EQ(Texts(WinTestTakeRecording(dc)), std::vector<std::string>{"20.0"}) << "without zones the text stays";
 }
 
+TEST_F(SensorChart, ADatabaseSonarKeepsWholeMilesAndOnlyTheRangesItCanUse) {
+  // Disk sonar records: active then passive range in whole miles at 0 and 2, zones at 4, the
+  // active and passive percentages at 5 and 6.
+  std::vector<uint8_t> disk(2 * 26, 0);
+  annex_put16(disk.data(), 0, 12);
+  annex_put16(disk.data(), 2, 25);
+  disk[4] = 1;
+  disk[5] = 50;
+  disk[6] = 55;
+  annex_put16(disk.data() + 26, 0, 30);
+  annex_put16(disk.data() + 26, 2, 20);
+  disk[26 + 6] = 60;  // passive only
+  AnnexDisk[kSonarAnnex] = disk.data();
+  AnnexDiskRecCount[kSonarAnnex] = 2;
+  ResidentDiskAnnex = kSonarAnnex;
+  const SensorBars both = ReadSensorBars(uint16_t(kSonarAnnex << 12 | kAnnexDiskFlag), kChartSonars);
+  EXPECT_EQ(both.active, 120);
+  EXPECT_EQ(both.passive, 250);
+  EXPECT_EQ(both.zones, 1);
+  const SensorBars passive = ReadSensorBars(uint16_t(kSonarAnnex << 12 | kAnnexDiskFlag | 1), kChartSonars);
+  EXPECT_EQ(passive.active, 0);
+  EXPECT_EQ(passive.passive, 200);
+  AnnexDisk[kSonarAnnex] = nullptr;
+  AnnexDiskRecCount[kSonarAnnex] = 0;
+  ResidentDiskAnnex = -1;
+}
+
 TEST_F(SensorChart, AnActiveSonarHasItsSecondBarOneLineLower) {
   int result = 0;
   const std::string log = Box(Sonar(250, 125, 0), kChartSonars, &result);

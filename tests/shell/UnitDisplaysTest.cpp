@@ -377,4 +377,56 @@ TEST_F(UnitDisplays, UnitDisplaysButtonsEndItAndAClassWithoutAPictureOffersNothi
   }
 }
 
+TEST_F(UnitDisplays, TheToggleShowsOnlyForAClassWithBothKindsOfSensor) {
+  hInst = GetModuleHandle(nullptr);
+  RegisterProgramResourceTables();
+  const uint16_t radarOnly = Ship("Picket", 12, 0), both = Ship("Escort", 13, 1);
+  const uint16_t radar = uint16_t(kRadarAnnex << 12 | kAnnexDiskFlag), sonar = uint16_t(kSonarAnnex << 12 | kAnnexDiskFlag);
+  annex_put16(ships.data() + 44, 0, radar);
+  annex_put16(ships.data() + 46, 0, radar);
+  annex_put16(ships.data() + kShipSize + 44, 0, radar);
+  annex_put16(ships.data() + kShipSize + 46, 0, sonar);
+  struct Case {
+    uint16_t id;
+    bool toggle;
+    const char* caption;
+  } cases[] = {{radarOnly, false, " Radar Report for CG Picket "}, {both, true, " Radar Report for CG Escort "}};
+  for (const Case& c : cases) {
+    bool shown = !c.toggle;
+    std::string caption;
+    SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+      if (tpl->id != 107) return;
+      shown = (GetWindowLongPtr(GetDlgItem(dlg, 1044), GWL_STYLE) & WS_VISIBLE) != 0;
+      char text[96] = {};
+      GetWindowText(dlg, text, sizeof text);
+      caption = text;
+      PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    InstallShips();
+    EXPECT_EQ(non_active_unit_display(nullptr, c.id), -1);
+    EXPECT_EQ(shown, c.toggle) << c.caption;
+    EXPECT_EQ(caption, c.caption);
+  }
+}
+
+TEST_F(UnitDisplays, OnlyShipsSubmarinesAndAircraftGetASheet) {
+  hInst = GetModuleHandle(nullptr);
+  RegisterProgramResourceTables();
+  test_annexes::ResidentAnnexes db;
+  const uint16_t base = db.add(kBaseAnnex);
+  Group* g = test_records::MakeGroup('c', 1000, 0);
+  Unit* city = test_records::MakeUnit(g, 'c');
+  city->Class = base;
+  bool opened = false;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate*) {
+    opened = true;
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  ActiveUnitDisplay(nullptr, city);
+  EXPECT_FALSE(opened);
+  city->Class = kNoAnnex;
+  ActiveUnitDisplay(nullptr, city);
+  EXPECT_FALSE(opened);
+}
+
 }  // namespace
