@@ -73,6 +73,21 @@ class DisplaysGame : public ::testing::Test {
       if (tpl->id == 106) list = dlg;
     });
   }
+  // Step 4 to 5 of a script: once the class browser has ended, Platform Display is closed.
+  void CloseListAfterDisplay(int* step) {
+    if (*step == 4 && !IsWindow(display) && IsWindow(list)) {
+      *step = 5;
+      PostMessage(list, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+  // Ctrl+D on the Group window, the game running until the script has reached step 5.
+  void RunCtrlD(int* step) {
+    SetFocus(hwndGroup);
+    WinTestKeyPress('D', FCONTROL);
+    for (int i = 0; i < 10 && *step < 5; ++i) CommandStep();
+    WinTestSetIdleHook(nullptr);
+    EXPECT_EQ(*step, 5);
+  }
   void TearDown() override {
     WinTestSetIdleHook(nullptr);
     SetDialogInitHook(nullptr);
@@ -120,16 +135,11 @@ TEST_F(DisplaysGame, CtrlDBrowsesTheCruiserClassItsWeaponsAndTheNextClassUntilEs
       SetActiveWindow(display);
       SetFocus(display);
       WinTestKeyPress(VK_ESCAPE);
-    } else if (step == 4 && !IsWindow(display) && IsWindow(list)) {
-      step = 5;
-      PostMessage(list, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      CloseListAfterDisplay(&step);
     }
   });
-  SetFocus(hwndGroup);
-  WinTestKeyPress('D', FCONTROL);
-  for (int i = 0; i < 10 && step < 5; ++i) CommandStep();
-  WinTestSetIdleHook(nullptr);
-  EXPECT_EQ(step, 5);
+  RunCtrlD(&step);
   EXPECT_GT(listRows, 1);
   EXPECT_EQ(caption, " Radar Report for CG Resolute ");
   EXPECT_EQ(classValue, "Class:|CG  Resolute");
@@ -168,16 +178,11 @@ TEST_F(DisplaysGame, TheLoadoutSheetOfAnAircraftClassFollowsNext) {
       after = IsWindow(hwndModeless) ? Caption(hwndModeless) : "(closed)";
       step = 4;
       PostMessage(display, WM_COMMAND, IDCANCEL, 0);
-    } else if (step == 4 && !IsWindow(display) && IsWindow(list)) {
-      step = 5;
-      PostMessage(list, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      CloseListAfterDisplay(&step);
     }
   });
-  SetFocus(hwndGroup);
-  WinTestKeyPress('D', FCONTROL);
-  for (int i = 0; i < 10 && step < 5; ++i) CommandStep();
-  WinTestSetIdleHook(nullptr);
-  EXPECT_EQ(step, 5);
+  RunCtrlD(&step);
   EXPECT_FALSE(before.empty());
   EXPECT_NE(after, "(closed)") << "the sheet outlives the display of the first class";
   EXPECT_NE(after, before);
