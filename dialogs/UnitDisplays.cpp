@@ -150,17 +150,24 @@ void ToggleChart(HWND dlg, SheetState& s) {
   StartSheetSound(s);
 }
 
-// The class picture and the nation's flag from the graphics file (the data file is open again
-// afterwards). Some battlesets show two pictures from the program's own resources.
+// A picture of the graphics file; the data file, which shares the one file handle, is open again
+// afterwards.
+HBITMAP GraphicsPicture(uint16_t id) {
+  OpenGraphicsResFile();
+  HBITMAP b = ReadBitMap(id);
+  OpenBattleSetResFile();
+  return b;
+}
+
+// The class picture and the nation's flag from the graphics file. Some battlesets show two
+// pictures from the program's own resources.
 void LoadPictures(SheetState& s, bool substitutes) {
   const uint16_t pic = s.info.picture;
   const int bs = BattleSetNumber;
   const bool own = substitutes && (bs == 9 || bs == 13 || bs == 17) && (pic == 200 || pic == 51);
   if (own) s.picture = LoadDIB(hInst, pic == 200 ? "f22" : "combat", hpalUnit);
-  OpenGraphicsResFile();
-  if (!own) s.picture = ReadBitMap(uint16_t(pic + 154));
-  s.flag = ReadBitMap(uint16_t(s.info.nation + 108));
-  OpenBattleSetResFile();
+  else s.picture = GraphicsPicture(uint16_t(pic + 154));
+  s.flag = GraphicsPicture(uint16_t(s.info.nation + 108));
 }
 
 void FreeSheet(SheetState& s) {
