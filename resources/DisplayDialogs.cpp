@@ -54,8 +54,8 @@ const DialogItem k110[] = {
     {WC_LISTVIEW, 1039, "", 6, 16, 135, 70, kListView},
     {"BUTTON", 1038, "Un&group", 147, 16, 50, 14, kButton},
     {"STATIC", -1, "Ammunition:", 6, 92, 100, 8, SS_LEFT},
-    {WC_LISTVIEW, 1041, "", 6, 102, 310, 70, kListView},
-    {"STATIC", 1042, "", 322, 6, 133, 166, kOwnerDraw},
+    {WC_LISTVIEW, 1041, "", 6, 102, 310, 94, kListView},
+    {"STATIC", 1042, "", 322, 6, 133, 190, kOwnerDraw},
     {"BUTTON", 2, "Close", 461, 6, 50, 14, kDefault},
 };
 
@@ -77,7 +77,7 @@ const DialogItem k117[] = {
 const DialogTemplate kDisplayTemplates[] = {
     {106, "Platform Display", kModal, 0, 0, 244, 142, nullptr, nullptr, 0, k106, std::size(k106)},
     {107, "", kModal, 0, 0, 384, 252, nullptr, nullptr, 0, k107, std::size(k107)},
-    {110, "Weapon Detail", kSheet, 0, 0, 517, 178, nullptr, nullptr, 0, k110, std::size(k110)},
+    {110, "Weapon Detail", kSheet, 0, 0, 517, 202, nullptr, nullptr, 0, k110, std::size(k110)},
     {117, "Active Unit Display", kModal, 0, 0, 384, 282, nullptr, nullptr, 0, k117, std::size(k117)},
 };
 
