@@ -130,4 +130,7 @@ void RegisterProgramResourceTables() {
   RegisterReportDialogs();
   RegisterSplitJoinDialogs();
   RegisterOrderDialogs();
+  RegisterFormationDialogs();
+  RegisterSensorDialogs();
+  RegisterDisplayDialogs();
 }

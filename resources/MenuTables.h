@@ -18,3 +18,9 @@ void RegisterSplitJoinDialogs();
 // Registers the movement order templates (speeds, staff note, event time, range and bearing,
 // path editor).
 void RegisterOrderDialogs();
+// Registers the formation editor templates (editor, zone radii).
+void RegisterFormationDialogs();
+// Registers the sensor order templates (unit, group, interval, mixed per ring).
+void RegisterSensorDialogs();
+// Registers the platform and unit display templates (106, 107, 110, 117).
+void RegisterDisplayDialogs();

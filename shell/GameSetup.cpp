@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "dialogs/WeaponDetail.h"
 #include "platform/WinFiles.h"
 #include "platform/WinLog.h"
 #include "platform/WinModule.h"
@@ -183,6 +184,7 @@ void Do360Screen() {
 
 uint8_t SetUp(uint16_t flags) {
   StopSong();  // the music of the game that ended
+  CloseWeaponDetail();
   delete_old_memory();
   assign_group_id(nullptr);
   init_global_variables();

@@ -6,6 +6,7 @@
 
 #include "dialogs/MiniReport.h"
 #include "dialogs/StatusReports.h"
+#include "dialogs/UnitDisplays.h"
 #include "shell/PackedPictures.h"
 #include "shell/MenuCommands.h"
 #include "shell/MapDrawing.h"
@@ -15,11 +16,13 @@
 #include "shell/GameSetup.h"
 #include "shell/DialogHelpers.h"
 #include "sim/SimulationUpdate.h"
+#include "sim/StaffMessages.h"
 #include "sim/Movement.h"
 #include "state/Geometry.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/BattlesetParameters.h"
+#include "state/BattlesetDatabase.h"
 
 HWND hwndFullScreen, hwndMDIClient, hwndCommand, hwndMessage, hwndGroup, hwndUnit, hwndMiniReport,
     hwndUpperReport, hwndMenuScreen, hwndStrategicMap;
@@ -587,8 +590,26 @@ LRESULT UpperReportWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// The platform and unit displays come with the reports; until then the buttons redraw.
-void DisplayButtonRoutine() { RedrawEntireScreen(); }
+// The class browser on the active unit's class (Unit window), else Platform Display.
+void DisplayButtonRoutine() {
+  Unit* u = ActUnitPtr;
+  if (ActiveWindow != 3 && u) {
+    WantMenuBar = 0;
+    HideTheMenuBar();
+    idUnitType = int16_t(annex_kind(u->Class) + 1);
+    no_next = 1;
+    PlatformDisplay(hwndFullScreen, annex_id_to_disk_id(u->Class), nullptr, 0);
+    no_next = 0;
+    WantMenuBar = 1;
+    ShowTheMenuBar();
+    RedrawEntireScreen();
+    return;
+  }
+  PlatformDisplayScroll();
+}
+
+// The full report of the selection: until the status reports come, a unit of the Unit window
+// that is not a base, city or weapon gets its Active Unit Display.
 void FullButtonReport() {
   Report(hwndFullScreen, -1);
   if (ActiveWindow == 3) CleanUpAfterStaff();

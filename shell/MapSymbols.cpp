@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "dialogs/PathEditorMap.h"
+#include "dialogs/FormationPicture.h"
 #include "shell/PackedPictures.h"
 #include "shell/MapDrawing.h"
 #include "shell/MainWindows.h"
@@ -292,7 +293,7 @@ void DrawGroup(HDC dc, Group* g, int16_t decorations) {
     ShowTrack(dc, g);
   if (g == ActGroupPtr) {
     FrameActive(dc, 3, g->OpX, g->OpY);
-    // The formation rings come with the formation editor; until then only the frame.
+    DrawGroupFormation(dc, g);
     ActGroupFlag = 1;
   }
   if (g == GlobalGroupPtr && ActiveWindow == 3) {

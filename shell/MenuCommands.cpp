@@ -6,6 +6,7 @@
 
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
+#include "dialogs/FormationEditor.h"
 #include "dialogs/GameStatusDialog.h"
 #include "dialogs/OrderOfBattle.h"
 #include "dialogs/StatusReports.h"
@@ -17,6 +18,8 @@
 #include "dialogs/RangeBearingDialog.h"
 #include "dialogs/SpeedOrders.h"
 #include "dialogs/StaffNoteDialog.h"
+#include "dialogs/SensorOrders.h"
+#include "dialogs/UnitDisplays.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -61,8 +64,7 @@ struct Unbuilt {
 constexpr Unbuilt kUnbuilt[] = {
     {57601, "Open Game"},          {40038, "Save Game"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
-    {40022, "Game Options"},       {40024, "Staff Options"},      {40027, "Platform Display"},
-    {40033, "About Seavane"},      {40011, "Formation Editor"},   {40016, "Sensors"},
+    {40022, "Game Options"},       {40024, "Staff Options"},      {40033, "About Seavane"},
     {40034, "Air Refuel"},
 };
 
@@ -256,7 +258,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       }
       break;
     case 40011:
-      if ((id != 40011 || g) && NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (g && NotLandingLaunching()) FormationEditor(g->Units);
       break;
     case 40014:
       if (!g || !NotLandingLaunching()) break;
@@ -275,7 +277,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       break;
     }
     case 40016:
-      if (ActiveWindow == 7 || NotLandingLaunching()) RefuseUnbuiltCommand(UnbuiltTitle(id));
+      if (ActiveWindow == 7 || NotLandingLaunching()) HandleDialog11(edited);
       break;
     case 40012:
       HandleReady();
@@ -349,6 +351,7 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
         HandleDialog19();
       }
       break;
+    case 40027: PlatformDisplayScroll(); break;
     case 40030: StaffReport(); break;
     case 40031: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_KEY, kHelpContentsKey); break;
     case 40032: ShowHelp(hwndMain ? hwndMain : hwndFullScreen, HELP_PARTIALKEY, ""); break;
