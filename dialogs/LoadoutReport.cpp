@@ -287,6 +287,8 @@ INT_PTR LoadoutReportDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY:
       if (dlg == g_sheetWindow) g_sheetWindow = nullptr;
+      // A sheet destroyed with its owner must not leave the clock held by a dead window.
+      if (dlg == hwndModeless) hwndModeless = nullptr;
       SetResidentDiskAnnex(-1);
       ReleaseReportDiskTables();
       break;

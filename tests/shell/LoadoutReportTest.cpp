@@ -285,6 +285,13 @@ TEST_F(LoadoutReport, TheSheetIsViewOnlyAndClosesItself) {
   SendMessage(sheet, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindow(sheet));
   EXPECT_EQ(hwndModeless, nullptr);
+
+  // Destroyed with its owner, the sheet leaves no dead window holding the clock.
+  HWND owner = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, hInst, nullptr);
+  ShowLoadoutReport(owner, flight, plane);
+  ASSERT_TRUE(IsWindow(hwndModeless));
+  DestroyWindow(owner);
+  EXPECT_EQ(hwndModeless, nullptr);
 }
 
 }  // namespace

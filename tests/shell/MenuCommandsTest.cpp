@@ -265,8 +265,8 @@ TEST_F(CommandsTest, TogglesAndUnbuiltCommands) {
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0], "Pause/Resume Game");
   g_boxes.clear();
-  for (int id : {40019, 40027, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Range Circles", "Platform Display", "About Seavane"}));
+  for (int id : {40019, 40022, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Range Circles", "Game Options", "About Seavane"}));
 }
 
 TEST_F(CommandsTest, LaunchingOrLandingAirGroupsTakeNoOrders) {
