@@ -6,9 +6,6 @@
 
 #include <unistd.h>
 
-#include <QImage>
-#include <QPainter>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +35,7 @@
 #include "state/Options.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
+#include "tests/shell/FrameWithPopup.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -58,25 +56,6 @@ int RowOf(HWND lv, const char* text, int column) {
     if (std::string(cell).find(text) != std::string::npos) return r;
   }
   return -1;
-}
-
-// The frame with an owned popup drawn over it at its place on the screen, as one picture.
-bool SaveFrameWithPopup(HWND popup, const std::string& path) {
-  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
-  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
-    return false;
-  QImage frame(QString::fromStdString(framePath));
-  const QImage over(QString::fromStdString(popupPath));
-  RECT f, p;
-  GetWindowRect(hwndFullScreen, &f);
-  GetWindowRect(popup, &p);
-  {
-    QPainter painter(&frame);
-    painter.drawImage(p.left - f.left, p.top - f.top, over);
-  }
-  std::filesystem::remove(framePath);
-  std::filesystem::remove(popupPath);
-  return frame.save(QString::fromStdString(path));
 }
 
 int AttackEvents(Group* g) {
@@ -238,7 +217,7 @@ TEST_F(AttackGame, DISABLED_TheAttackOrdersPickerOverTheMapPicksAnEnemyByItsSymb
     } else if (step == 1 && IsWindow(hwndModeless)) {
       for (int i = 0; i < 3; ++i) CommandStep();
       InvalidateRect(nullptr, nullptr, TRUE);
-      savedPicker = SaveFrameWithPopup(hwndModeless, std::string(SEAVANE_TEST_OUTPUT) + "/group-picker.png");
+      savedPicker = frame_picture::SaveFrameWithPopup(hwndModeless, std::string(SEAVANE_TEST_OUTPUT) + "/group-picker.png");
       pickerMenuGrey = (GetMenuState(GetMenu(hwndFullScreen), 1, MF_BYPOSITION) & MF_GRAYED) != 0;
       selectedRow = int(SendDlgItemMessage(hwndModeless, 1143, LB_GETCURSEL, 0, 0));
       int row = 0;
