@@ -143,13 +143,7 @@ void PressPatrolButton(HWND dlg) {
       }
   }
   DrawFormationScrollBox(dlg);
-  if (theForm) {
-    theRing = theForm->ring;
-    theSector = theForm->sector;
-  }
-  SetInfo(dlg);
-  SetAirPatrolButton(dlg);
-  DisplayOp(nullptr, 0);
+  SelectEntry(dlg, theForm);
 }
 
 void ChangeZoneSizes(HWND dlg) {
@@ -165,13 +159,11 @@ void ChangeZoneSizes(HWND dlg) {
   DisplayOp(nullptr, 0);
 }
 
-// Reads an edit field as an unsigned number; anything else counts as 0, at most 255 is kept.
+// Reads an edit field as an unsigned number; anything else counts as 0.
 int32_t ReadZoneField(HWND dlg, int id) {
-  char text[32] = {};
-  GetDlgItemText(dlg, id, text, sizeof text);
-  int32_t v = 0;
-  for (const char* p = text; std::isdigit(static_cast<unsigned char>(*p)); ++p) v = std::min(v * 10 + (*p - '0'), 1000);
-  return v;
+  BOOL ok = FALSE;
+  const UINT v = GetDlgItemInt(dlg, id, &ok, FALSE);
+  return ok ? int32_t(std::min<UINT>(v, 1000)) : 0;
 }
 
 INT_PTR Dialog04Dlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

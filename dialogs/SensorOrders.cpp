@@ -47,13 +47,11 @@ void EnableRadios(HWND dlg, int first, int count, bool enable) {
   for (int i = 0; i < count; ++i) EnableWindow(GetDlgItem(dlg, first + i), enable);
 }
 
+// A typed number as unsigned; text that is not one counts as 0.
 uint32_t ReadUnsigned(HWND dlg, int id) {
-  char text[32] = {};
-  GetDlgItemText(dlg, id, text, sizeof text);
-  uint64_t v = 0;
-  for (const char* p = text; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-    v = std::min<uint64_t>(v * 10 + uint64_t(*p - '0'), 0xFFFFFFFFu);
-  return uint32_t(v);
+  BOOL ok = FALSE;
+  const UINT v = GetDlgItemInt(dlg, id, &ok, FALSE);
+  return ok ? uint32_t(v) : 0;
 }
 
 // --- Set Unit Sensors ----------------------------------------------------------------------------

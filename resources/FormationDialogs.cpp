@@ -11,17 +11,16 @@ constexpr DWORD kSelect = WS_POPUP | WS_CAPTION | WS_VISIBLE;
 constexpr DWORD kTab = WS_TABSTOP;
 constexpr DWORD kDefault = BS_DEFPUSHBUTTON | WS_GROUP | kTab;
 constexpr DWORD kButton = BS_PUSHBUTTON | kTab;
-// The two list buttons carry long texts: two lines each.
-constexpr DWORD kListButton = BS_PUSHBUTTON | BS_MULTILINE | kTab;
 constexpr DWORD kNumber = ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | kTab;
 
 const DialogItem k153[] = {
-    {"LISTBOX", 9, "", 6, 6, 87, 110, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kTab},
-    {"STATIC", 8, "", 6, 122, 143, 60, SS_LEFT | SS_NOPREFIX},
+    {"LISTBOX", 9, "", 6, 6, 87, 104, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kTab},
+    // The two buttons acting on the list and the picture, under the list: their texts are long.
+    {"BUTTON", 4, "Set Air &Patrol...", 6, 114, 70, 14, kButton},
+    {"BUTTON", 3, "Change &Zone Sizes", 79, 114, 70, 14, kButton},
+    {"STATIC", 8, "", 6, 134, 143, 48, SS_LEFT | SS_NOPREFIX},
     {"BUTTON", 1, "&Execute", 99, 6, 50, 14, kDefault},
     {"BUTTON", 2, "&Cancel", 99, 23, 50, 14, kButton},
-    {"BUTTON", 4, "Set Air &Patrol...", 99, 74, 50, 20, kListButton},
-    {"BUTTON", 3, "Change &Zone Sizes", 99, 96, 50, 20, kListButton},
 };
 
 const DialogItem k154[] = {

@@ -23,11 +23,11 @@ constexpr DWORD kNumber = ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | kTab;
 
 // A titled box of a ring's four radios.
 #define RING_BOX(title, x, y, first)                                     \
-  {"BUTTON", -1, title, x, y, 60, 64, BS_GROUPBOX},                      \
-      {"BUTTON", first, "Off", x + 6, y + 12, 48, 10, kRadioFirst},      \
-      {"BUTTON", first + 1, "On", x + 6, y + 24, 48, 10, kRadio},        \
-      {"BUTTON", first + 2, "Mixed", x + 6, y + 36, 48, 10, kRadio},     \
-      {"BUTTON", first + 3, "Intermittent", x + 6, y + 48, 48, 10, kRadio}
+  {"BUTTON", -1, title, x, y, 66, 64, BS_GROUPBOX},                      \
+      {"BUTTON", first, "Off", x + 6, y + 12, 56, 10, kRadioFirst},      \
+      {"BUTTON", first + 1, "On", x + 6, y + 24, 56, 10, kRadio},        \
+      {"BUTTON", first + 2, "Mixed", x + 6, y + 36, 56, 10, kRadio},     \
+      {"BUTTON", first + 3, "Intermittent", x + 6, y + 48, 56, 10, kRadio}
 
 const DialogItem k147[] = {
     SENSOR_BOX("Air Search Radar", 6, 6, 3, "Off", "Active", "Intermittent"),
@@ -65,11 +65,11 @@ const DialogItem k149[] = {
 const DialogItem k150[] = {
     {"STATIC", 3, "Group %s", 6, 6, 160, 8, SS_LEFT | SS_NOPREFIX},
     RING_BOX("Main Body", 6, 18, 5),
-    RING_BOX("AAW", 72, 18, 10),
-    RING_BOX("ASW", 138, 18, 15),
-    RING_BOX("Pickets", 204, 18, 20),
-    {"BUTTON", 1, "OK", 270, 6, 50, 14, kDefault},
-    {"BUTTON", 2, "Cancel", 270, 23, 50, 14, kButton},
+    RING_BOX("AAW", 78, 18, 10),
+    RING_BOX("ASW", 150, 18, 15),
+    RING_BOX("Pickets", 222, 18, 20),
+    {"BUTTON", 1, "OK", 294, 6, 50, 14, kDefault},
+    {"BUTTON", 2, "Cancel", 294, 23, 50, 14, kButton},
 };
 
 #undef SENSOR_BOX
@@ -79,7 +79,7 @@ const DialogTemplate kSensorTemplates[] = {
     {147, "Set Unit Sensors", kModal, 0, 0, 320, 64, nullptr, nullptr, 0, k147, std::size(k147)},
     {148, "Set Group Sensors", kModal, 0, 0, 320, 76, nullptr, nullptr, 0, k148, std::size(k148)},
     {149, "Set Intermittent Interval", kModal, 0, 0, 192, 88, nullptr, nullptr, 0, k149, std::size(k149)},
-    {150, "Set Mixed Sensors", kModal, 0, 0, 326, 88, nullptr, nullptr, 0, k150, std::size(k150)},
+    {150, "Set Mixed Sensors", kModal, 0, 0, 350, 88, nullptr, nullptr, 0, k150, std::size(k150)},
 };
 
 }  // namespace
