@@ -8,6 +8,8 @@
 #include "platform/WinSound.h"
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
+#include "shell/MapDrawing.h"
+#include "shell/MapWindows.h"
 #include "shell/DialogHelpers.h"
 #include "sim/EventQueue.h"
 #include "state/DisplayNames.h"
@@ -60,4 +62,13 @@ void ShowShipAnim(Unit*, const int16_t*, int16_t, const int16_t*, int16_t) {}
 void MapHit(Unit*) {}
 
 void SeamBeep() { MessageBeep(0); }
+
+void SeamMovementOrders() {
+  PulseRing = 0;
+  lastPulseRing = -1;
+  svSetActiveWindow(3);
+  FixTheMenu();
+  CenterWindow();
+  if (IsWindow(hwndFullScreen)) SendMessage(hwndFullScreen, WM_COMMAND, 40010, 0);
+}
 
