@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/Movement.h"
 #include "sim/Seam.h"
 #include "sim/SimulationUpdate.h"
 #include "state/BattlesetParameters.h"
@@ -177,6 +178,14 @@ void StormTravel(Group* storm) {
   const int16_t kts = static_cast<int16_t>(17 + Draw(6));
   storm->Speed = static_cast<uint16_t>(kts);
   storm->SpeedDU = NM_DU(kts);
+}
+
+void MoveStorms() {
+  for (Group* s = WeatherGroups; s; s = s->Next) {
+    NewPos(&s->Lon, &s->Lat, s->CourseSliver, PassDistance(s->SpeedDU));
+    LatToMap(s->Lon, s->Lat, &s->MapX, &s->MapY);
+    MapToOpScrn(s->MapX, s->MapY, &s->OpX, &s->OpY);
+  }
 }
 
 void eff201(int16_t force) {

@@ -34,6 +34,9 @@ Group* NewStorm();
 bool ChangeStormStrength(Group* storm, int change);
 // A new random course and speed for the storm.
 void StormTravel(Group* storm);
+// Moves every storm along its course for one pass (part of phase 0), with its map and window
+// positions.
+void MoveStorms();
 // Phase 17: every group's weather from its nearest storm, every 300 s (at once with force).
 void eff201(int16_t force);
 
