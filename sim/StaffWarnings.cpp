@@ -219,6 +219,8 @@ bool CheckGrounding(Check& c, Unit* u, bool& told) {
 // 3. Every unit of the group.
 void CheckUnits(Check& c, const Unit* forced) {
   Group* g = c.group;
+  // Without a battleset's map there is no edge to keep the units off, nor ground under them.
+  if (max_x < 10 || max_y < 10) return;
   bool toldGrounding = false;
   ListWalk<Unit> walk;
   for (Unit* u = g->Units; u;) {
