@@ -19,6 +19,7 @@
 #include "state/Measures.h"
 #include "state/Options.h"
 #include "tests/fakes/LandmapFixture.h"
+#include "tests/fakes/TestTheatre.h"
 #include "tests/sim/AirFixture.h"
 
 namespace {
@@ -33,18 +34,7 @@ class StaffWarnings : public AirWorld {
  protected:
   void SetUp() override {
     AirWorld::SetUp();
-    saved_ = Projection::Now();
-    // An equidistant conic on 49 degrees north, 0.8 nm a map pixel, map 2048 x 1478 pixels.
-    cone_constant24 = 12661926;
-    cone_constant = 24730;
-    p0 = 239071;
-    origin_x17 = 65536;
-    origin_y17 = 48180;
-    origin_lon = 0;
-    map_x_div = map_y_div = 16384;
-    for (int k = 0; k < kPTableCount; ++k) p_table[k] = 474271 - 4800 * k;
-    max_x = 2048;
-    max_y = 1478;
+    saved_ = test_theatre::Use();
     std::memset(StaffFunctions, 0, sizeof StaffFunctions);
     EffectTimeStaff = 0;
     DoMovementOrders = 0;
@@ -55,7 +45,7 @@ class StaffWarnings : public AirWorld {
     plane = Plane(f);
   }
   void TearDown() override {
-    saved_.Restore();
+    saved_.Use();
     LandmapFixture::Remove();
     DoMovementOrders = 0;
     StartOverAgain = 0;
@@ -118,32 +108,8 @@ class StaffWarnings : public AirWorld {
     return at;
   }
 
-  // The projection and map size, as other tests of the program expect to find them.
-  struct Projection {
-    int32_t cone24, cone, radius, x17, y17, lon, xdiv, ydiv, table[kPTableCount], width, height;
-    static Projection Now() {
-      Projection p{cone_constant24, cone_constant, p0, origin_x17, origin_y17, origin_lon, map_x_div,
-                   map_y_div, {}, max_x, max_y};
-      std::memcpy(p.table, p_table, sizeof p.table);
-      return p;
-    }
-    void Restore() const {
-      cone_constant24 = cone24;
-      cone_constant = cone;
-      p0 = radius;
-      origin_x17 = x17;
-      origin_y17 = y17;
-      origin_lon = lon;
-      map_x_div = xdiv;
-      map_y_div = ydiv;
-      std::memcpy(p_table, table, sizeof table);
-      max_x = width;
-      max_y = height;
-    }
-  };
-
   uint16_t plane = 0;
-  Projection saved_{};
+  test_theatre::Projection saved_{};  // the projection other tests expect to find
 };
 
 const std::string kNoOrders = "has no movement orders, continuing on current heading! ";
