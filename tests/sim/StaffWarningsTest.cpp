@@ -173,6 +173,7 @@ TEST_F(StaffWarnings, AnAirGroupHearsOfItsFuelLimitOnceAtEachStep) {
     std::vector<std::string> told;
     int state;
   } steps[] = {
+      {100000, 99, {}, 0},  // 6211 x 100000 DU: the percent is worked out in 64 bits
       {72, 30, {}, 0},
       {59, 15, {}, 0},
       {55, 9, {" is nearing BINGO fuel."}, 1},
