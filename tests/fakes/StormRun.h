@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -28,8 +29,10 @@ inline std::string Storms() {
   return o.str();
 }
 
-// Plays events weather events from the seed on; the storm list after each one.
-inline std::string PlayWeatherEvents(int events, uint32_t seed) {
+// Plays events weather events from the seed on; the storm list after each one. afterEvent, when
+// given, is called after each weather event with its number (from 1).
+inline std::string PlayWeatherEvents(int events, uint32_t seed,
+                                     const std::function<void(int)>& afterEvent = nullptr) {
   for (SeavaneEvent* e = SeavaneEventHead; e;) {
     SeavaneEvent* next = e->Next;
     if (SeavaneEventType(e) != kEvWeather) free_SeavaneEvent(&SeavaneEventHead, e);
@@ -47,6 +50,7 @@ inline std::string PlayWeatherEvents(int events, uint32_t seed) {
     if (!due) continue;
     ++run;
     o << "weather event " << run << " at " << GameTime << ", next at " << SeavaneEventHead->Time << "\n" << Storms();
+    if (afterEvent) afterEvent(run);
   }
   return o.str();
 }

@@ -1,8 +1,8 @@
 // The program headless on the sample battleset with the weather option: the first scenario's
 // weather played for ten weather events from the seed of the core's storm dump gives the storms
 // of that dump, and the Group window, zoomed out over the whole theatre, draws each storm that
-// lies inside it where the dump puts it (its red centre box at its map point). The picture is
-// written to test-output/storms-group-window.png.
+// lies inside it where the dump puts it (its red centre box at its map point). The pictures
+// are written to test-output/storms-group-window-4.png and -10.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,30 +28,22 @@ namespace {
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
 constexpr uint32_t kSeed = 1957;  // the seed of tests/sim/expected/vemo-storms.txt
 
-// The storm lines after the last weather event of the dump.
-std::string DumpedStorms() {
+// The storm lines the dump gives after weather event n.
+std::string DumpedStorms(int n) {
   std::ifstream in(std::string(SEAVANE_SOURCE_DIR) + "/tests/sim/expected/vemo-storms.txt");
   std::string line, block;
+  int event = 0;
   while (std::getline(in, line)) {
-    if (line.rfind("weather event ", 0) == 0) block.clear();
-    else if (line.rfind("  storm ", 0) == 0) block += line + "\n";
+    if (line.rfind("weather event ", 0) == 0) ++event;
+    else if (event == n && line.rfind("  storm ", 0) == 0) block += line + "\n";
   }
   return block;
 }
 
 bool Red(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80; }
 
-TEST(StormsGame, TheGroupWindowDrawsTheStormsWhereTheWeatherHasTakenThem) {
-  if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
-  ASSERT_TRUE(scripted_selector::StartGame(kGameDir));
-  ASSERT_EQ(GameOptions[kOptWeather], 1);
-  ASSERT_EQ(ScenarioNumber, 0);
-  ASSERT_EQ(GameTime, 100000);
-
-  storm_run::PlayWeatherEvents(10, kSeed);
-  ASSERT_EQ(storm_run::Storms(), DumpedStorms());
-
-  // The whole theatre in the Group window.
+// The whole theatre in the Group window, saved as a picture; the storms inside it.
+int ShowStorms(const std::string& picture) {
   svSetActiveWindow(3);
   OpScale = 3;
   op_map_midx = 1024;
@@ -59,7 +51,7 @@ TEST(StormsGame, TheGroupWindowDrawsTheStormsWhereTheWeatherHasTakenThem) {
   InitAndDisplayOp();
   InvalidateRect(nullptr, nullptr, TRUE);
   for (int i = 0; i < 20; ++i) CommandStep();
-  EXPECT_TRUE(WinTestSaveWindowPng(hwndGroup, (std::string(SEAVANE_TEST_OUTPUT) + "/storms-group-window.png").c_str()));
+  EXPECT_TRUE(WinTestSaveWindowPng(hwndGroup, (std::string(SEAVANE_TEST_OUTPUT) + "/" + picture).c_str()));
 
   RECT client, frame;
   GetClientRect(hwndGroup, &client);
@@ -79,9 +71,25 @@ TEST(StormsGame, TheGroupWindowDrawsTheStormsWhereTheWeatherHasTakenThem) {
     // The centre box's corners, 2 pixels out from the storm's point.
     const int wx = origin.x + x + xGroupOffset, wy = origin.y + y;
     EXPECT_TRUE(Red(WinTestPixel(hwndGroup, wx - 2, wy - 2)) || Red(WinTestPixel(hwndGroup, wx + 1, wy + 1)))
-        << "storm at " << x << "," << y;
+        << picture << ": storm at " << x << "," << y;
   }
-  EXPECT_GE(inside, 1) << "at least one storm lies in the theatre";
+  return inside;
+}
+
+TEST(StormsGame, TheGroupWindowDrawsTheStormsWhereTheWeatherHasTakenThem) {
+  if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
+  ASSERT_TRUE(scripted_selector::StartGame(kGameDir));
+  ASSERT_EQ(GameOptions[kOptWeather], 1);
+  ASSERT_EQ(ScenarioNumber, 0);
+  ASSERT_EQ(GameTime, 100000);
+
+  // After the fourth event two storms lie over the theatre; after the tenth one.
+  storm_run::PlayWeatherEvents(10, kSeed, [](int event) {
+    if (event != 4 && event != 10) return;
+    ASSERT_EQ(storm_run::Storms(), DumpedStorms(event)) << "event " << event;
+    const std::string picture = "storms-group-window-" + std::to_string(event) + ".png";
+    EXPECT_EQ(ShowStorms(picture), event == 4 ? 2 : 1) << picture;
+  });
   scripted_selector::CloseGame();
 }
 
