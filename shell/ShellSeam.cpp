@@ -8,6 +8,8 @@
 #include "platform/WinSound.h"
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
+#include "shell/MapDrawing.h"
+#include "shell/MapWindows.h"
 #include "shell/DialogHelpers.h"
 #include "shell/MapDrawing.h"
 #include "shell/MapWindows.h"
@@ -123,3 +125,12 @@ void SeamRestoreView(const SavedView& v) {
   if (IsWindow(hwndCommand)) InvalidateRect(hwndCommand, nullptr, TRUE);
   MakeWindowTitle();
 }
+void SeamMovementOrders() {
+  PulseRing = 0;
+  lastPulseRing = -1;
+  svSetActiveWindow(3);
+  FixTheMenu();
+  CenterWindow();
+  if (IsWindow(hwndFullScreen)) SendMessage(hwndFullScreen, WM_COMMAND, 40010, 0);
+}
+

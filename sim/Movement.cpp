@@ -28,14 +28,6 @@ bool IsAirType(char t) { return t == 'A' || t == 'H'; }
 // Both ends of the walk: a dialog may have asked to stop, or to start a new game.
 bool WalkMustEnd() { return EventBreakFlag || StartOverAgain; }
 
-void MoveStorms() {
-  for (Group* s = WeatherGroups; s; s = s->Next) {
-    NewPos(&s->Lon, &s->Lat, s->CourseSliver, PassDistance(s->SpeedDU));
-    LatToMap(s->Lon, s->Lat, &s->MapX, &s->MapY);
-    MapToOpScrn(s->MapX, s->MapY, &s->OpX, &s->OpY);
-  }
-}
-
 bool InsideGroupWindow(int16_t x, int16_t y) {
   const MapRect& r = GroupWindowClient;
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;

@@ -27,6 +27,10 @@ struct Unit;
 int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, Unit* unit);
 // Repaint after a staff message, report or order dialog.
 void CleanUpAfterStaff();
+// The movement orders of the active group, asked for by a staff message's "&Orders..." button:
+// the Group window made the active map window and centred on the group, the menu brought up to
+// date, and the group's course entered (command 40010).
+void SeamMovementOrders();
 // Shows one line of text in the message line (centre: the caller's centring flag).
 void MessageLine(const char* text, int16_t centre);
 // Clears the message line once its text has stood for more than 600 ticks.

@@ -99,6 +99,16 @@ bool refuse(const char* text) {
 
 }  // namespace
 
+bool IsCumulativePercentTable(const int8_t table[8]) {
+  int previous = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (table[i] < previous) return false;
+    if (table[i] >= 100) return table[i] == 100;
+    previous = table[i];
+  }
+  return false;
+}
+
 bool ReadWholeResource(int id, std::vector<uint8_t>& out) {
   out.clear();
   FileOffset = 0;
@@ -134,6 +144,14 @@ bool ApplyBattleSetBlocks(const uint8_t* names, size_t namesLen, const uint8_t* 
                   "The battleset number %d is not one this program can play.", number);
     return false;
   }
+  // The weather draws a percent and takes the first entry above it: every draw must find one.
+  int8_t points[8], directions[8];
+  std::memcpy(points, p + 652, sizeof points);
+  std::memcpy(directions, p + 660, sizeof directions);
+  if (!IsCumulativePercentTable(points))
+    return refuse("The battleset's storm start points do not add up to 100 percent.");
+  if (!IsCumulativePercentTable(directions))
+    return refuse("The battleset's storm courses do not add up to 100 percent.");
 
   copy_entries(SideName, names + 0);
   copy_entries(CountryName, names + 32);

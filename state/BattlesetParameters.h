@@ -68,6 +68,9 @@ extern int32_t origin_y;                  // not used
 extern int8_t WeatherPoints[8];
 extern int8_t WeatherDirection[8];
 extern int32_t WeatherStart[8][2];        // longitude, colatitude
+// True when a cumulative table of percents (WeatherPoints, WeatherDirection) rises without
+// falling back and reaches 100 within its 8 entries; the entries after the 100 are not read.
+bool IsCumulativePercentTable(const int8_t table[8]);
 extern uint8_t PercentChanceOfFullLoad[2];
 extern uint8_t PercentNotLoadedIfNotFull[2];
 extern uint8_t PercentChanceOfMaitFailure[2];

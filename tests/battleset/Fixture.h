@@ -81,6 +81,8 @@ struct Battleset {
     put32(p, 292, 123456);          // p_table[0]
     put32(p, 292 + 4 * 89, 1234);   // p_table[89]
     p[652 + 7] = 100;               // WeatherPoints[7]
+    const uint8_t courses[] = {10, 60, 90, 95, 100};
+    std::memcpy(p.data() + 660, courses, sizeof courses);  // WeatherDirection
     put32(p, 668 + 8 * 7 + 4, 0x1234567);  // WeatherStart[7] colatitude
     p[746] = 0xFB;                  // BearingOnlyLaunchModifiers[0] = -5
     p[748] = 0x5A;                  // EndBSVar

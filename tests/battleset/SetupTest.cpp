@@ -116,6 +116,15 @@ TEST_F(BattlesetSelection, BrokenBlocksAreRefused) {
       {"land map shorter than its coast", [](Battleset& b) { fixture::put16(b.res[4], 0, 1); }},
       {"negative coast", [](Battleset& b) { fixture::put16(b.res[4], 0, 0xFFFF); }},
       {"no land map", [](Battleset& b) { b.res.erase(4); }},
+      {"storm start points end below 100", [](Battleset& b) { b.res[63][652 + 7] = 99; }},
+      {"storm start points fall back", [](Battleset& b) {
+         b.res[63][652 + 1] = 50;
+         b.res[63][652 + 2] = 40;
+       }},
+      {"storm start points pass 100", [](Battleset& b) { b.res[63][652 + 7] = 101; }},
+      {"storm start point percent negative", [](Battleset& b) { b.res[63][652] = 0xF6; }},
+      {"no storm start points", [](Battleset& b) { b.res[63][652 + 7] = 0; }},
+      {"storm courses end below 100", [](Battleset& b) { b.res[63][660 + 4] = 97; }},
   };
   ASSERT_TRUE(Select(Battleset()));
   for (const Case& c : cases) {
@@ -134,6 +143,18 @@ TEST_F(BattlesetSelection, BrokenBlocksAreRefused) {
   EXPECT_FALSE(Select(bad));
   EXPECT_EQ(NumScenarios, 3);
   EXPECT_EQ(BattleSetNumber, 2);
+}
+
+TEST_F(BattlesetSelection, StormTablesMayEndEarlyAt100) {
+  Battleset b;
+  const uint8_t points[8] = {25, 50, 63, 75, 88, 100, 0, 0};  // the entries after 100 are unused
+  std::memcpy(b.res[63].data() + 652, points, 8);
+  ASSERT_TRUE(Select(b)) << szBattleSetError;
+  EXPECT_EQ(WeatherPoints[5], 100);
+  EXPECT_EQ(WeatherDirection[4], 100);
+  const uint8_t even[8] = {0, 0, 100, 100, 7, 0, 0, 0};
+  std::memcpy(b.res[63].data() + 652, even, 8);
+  EXPECT_TRUE(Select(b)) << szBattleSetError;
 }
 
 TEST_F(BattlesetSelection, DamagedTrigTablesAreRefused) {

@@ -14,10 +14,12 @@ namespace fake_seam {
 std::vector<std::string> calls;
 bool frame_exists = true;
 int16_t staff_answer = 0;
+void (*staff_meanwhile)(uint16_t mode) = nullptr;
 void reset() {
   calls.clear();
   frame_exists = true;
   staff_answer = 0;
+  staff_meanwhile = nullptr;
   allocation_plan.clear();
   allocation_executes = false;
   target_type_answer = 0;
@@ -36,6 +38,7 @@ void FixTheMenu() { fake_seam::calls.push_back("FixTheMenu"); }
 int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, Unit*) {
   fake_seam::calls.push_back("Staff " + std::to_string(side) + " " + std::to_string(mode) + " " +
                              std::to_string(picture) + ": " + (text ? text : ""));
+  if (fake_seam::staff_meanwhile) fake_seam::staff_meanwhile(mode);
   return fake_seam::staff_answer;
 }
 void CleanUpAfterStaff() { fake_seam::calls.push_back("CleanUpAfterStaff"); }
@@ -86,6 +89,11 @@ FAKE_SEAM_WEAK void ShowShipAnim(Unit* unit, const int16_t* impacts, int16_t hea
 }
 FAKE_SEAM_WEAK void MapHit(Unit* unit) { fake_seam::calls.push_back(std::string("MapHit ") + (unit ? unit->Name : "none")); }
 FAKE_SEAM_WEAK void SeamBeep() { fake_seam::calls.push_back("Beep"); }
+
+// "MovementOrders <id of the active group>".
+FAKE_SEAM_WEAK void SeamMovementOrders() {
+  fake_seam::calls.push_back(std::string("MovementOrders ") + (ActGroupPtr ? ActGroupPtr->Id : "none"));
+}
 
 // Weak as well: the shell defines these for real.
 FAKE_SEAM_WEAK void DisplayOp(HDC__*, int16_t full) { fake_seam::calls.push_back("DisplayOp " + std::to_string(full)); }

@@ -15,6 +15,9 @@ extern bool frame_exists;
 void reset();
 // Answer of Staff (reset makes it 0): the button the player would press.
 extern int16_t staff_answer;
+// What the player does while a staff message is up, besides answering (reset: nothing); given
+// the message's mode word.
+extern void (*staff_meanwhile)(uint16_t mode);
 // Path of the file OpenBattleSetResFile opens (empty: it fails).
 extern std::string battleset_path;
 // Answer of HandleIntercept (not reset): 1 when the player would send aircraft.

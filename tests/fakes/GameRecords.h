@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sim/SimulationUpdate.h"
+#include "sim/Weather.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
 #include "tests/fakes/FakeSeam.h"
@@ -17,6 +18,11 @@ inline void ClearGame() {
   SeavaneEventHead = nullptr;
   while (Bhead.FirstUnit) free_Unit(Bhead.FirstUnit);
   while (Bhead.FirstGroup) free_Group(Bhead.FirstGroup);
+  while (WeatherGroups) {
+    Group* next = WeatherGroups->Next;
+    DisposPtr(WeatherGroups);
+    WeatherGroups = next;
+  }
   Bhead = MasterListHeads{};
   ActGroupPtr = nullptr;
   ActUnitPtr = nullptr;

@@ -181,7 +181,13 @@ TEST_F(EventQueue, EveryTypeIsFreedWhenDueByTheBuiltInHandlers) {
   post(99, kEventNow, 0, kEvAttack, nullptr);  // no payload at all
   post(98, kEventNow, 0, kEvNukeFree, payload({1}));  // shorter than any handler reads
   ProcessEvents();
-  EXPECT_EQ(SeavaneEventHead, nullptr);
+  // The weather event alone comes back, ten to fourteen hours later, with the storms it made.
+  ASSERT_NE(SeavaneEventHead, nullptr);
+  EXPECT_EQ(SeavaneEventType(SeavaneEventHead), kEvWeather);
+  EXPECT_GE(SeavaneEventHead->Time, GameTime + 36000);
+  EXPECT_EQ(SeavaneEventHead->Next, nullptr);
+  free_SeavaneEvent(&SeavaneEventHead, SeavaneEventHead);
+  test_records::ClearGame();
   EXPECT_EQ(LiveBlockCount(), baseline);
 }
 

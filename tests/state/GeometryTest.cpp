@@ -10,6 +10,7 @@
 #include "state/Trig.h"
 #include "state/TrigTables.h"
 #include "state/Measures.h"
+#include "tests/fakes/TestTheatre.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ class ProjectionTest : public LatTest {
  protected:
   void SetUp() override {
     LatTest::SetUp();
-    cone_constant24 = 12661926;
-    cone_constant = 24730;
-    p0 = 239071;
-    origin_x17 = 65536;
-    origin_y17 = 48180;
-    origin_lon = 0;
-    map_x_div = map_y_div = 16384;
-    for (int k = 0; k < kPTableCount; ++k) p_table[k] = 474271 - 4800 * k;
-    max_x = 2048;
-    max_y = 1478;
+    test_theatre::Use();
   }
 };
 
