@@ -22,6 +22,7 @@
 #include "sim/EventHandlers.h"
 #include "sim/Seam.h"
 #include "sim/EventQueue.h"
+#include "sim/InterceptChoice.h"
 #include "sim/PathEditorState.h"
 #include "sim/StaffWarnings.h"
 #include "sim/StaffMessages.h"
@@ -215,7 +216,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (!g) break;
       if (g->Side == EnemySide) {
         TarGroupPtr = g;
-        RefuseUnbuiltCommand("Air Intercept");
+        if (InitIntercept(0)) HandleIntercept(0, 0);
       } else if (NotLandingLaunching()) {
         AttackOrder(edited);
       }
