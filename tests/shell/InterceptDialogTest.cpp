@@ -9,6 +9,7 @@
 #include "platform/WinDialog.h"
 #include "platform/WinModule.h"
 #include "resources/MenuTables.h"
+#include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
 #include "sim/InterceptChoice.h"
 #include "sim/Seam.h"
@@ -29,6 +30,7 @@ class InterceptDialog : public ::testing::Test {
     FriendlySide = 0;
     target = test_records::MakeGroup('S', 0x1000000, 1);
     test_records::MakeUnit(target, 'S')->Contact = 2;
+    test_records::MakeUnit(target, 'U')->Contact = 2;  // two kinds: the attack order asks which
     other = test_records::MakeGroup('S', 0x1000000, 1);
     test_records::MakeUnit(other, 'S')->Contact = 2;
     air = test_records::MakeGroup('A', 0x1000000);
@@ -39,12 +41,14 @@ class InterceptDialog : public ::testing::Test {
       std::snprintf(u->Name, sizeof u->Name, "Falcon %d", i);
     }
     TarGroupPtr = target;
+    SetMessageDialogHook([](int) -> int16_t { return 1; });
     AddInterceptScrollRec(target->Units, air->Units, 40);
     AddInterceptScrollRec(target->Units, air->Units->GroupNext, 55);
     AddInterceptScrollRec(other->Units, air->Units, 70);
   }
   void TearDown() override {
     SetDialogInitHook(nullptr);
+    SetMessageDialogHook(nullptr);
     DelInterceptScrollRecList();
     TarGroupPtr = nullptr;
     test_records::ClearGame();
