@@ -27,6 +27,10 @@ constexpr int kTargetLine = 1247;
 constexpr UINT kFocusList = WM_USER + 1000;  // 2024: posted at the opening, focuses the list
 constexpr int kRowLength = 59;
 const char* const kColumnsKey = "InterceptPlanes";
+// Unattended, the dialog gives up after the staff dialog's wait, sending nothing: a run with no
+// player must not stop at it.
+constexpr UINT_PTR kUnattendedTimer = 1;
+constexpr UINT kUnattendedMs = 3000;
 
 struct Column {
   const char* header;
@@ -92,6 +96,7 @@ void InitInterceptDlg(HWND dlg, LPARAM param) {
   FillListViewBox(dlg, kList, buffer.data(), count, kRowLength);
   nSelectedPlane = 0;
   PostMessage(dlg, kFocusList, 0, LPARAM(list));
+  if (fAutoTest) SetTimer(dlg, kUnattendedTimer, kUnattendedMs, nullptr);
 }
 
 // Flips the mark of the selected row's record and shows it in the row's first column.
@@ -143,7 +148,11 @@ INT_PTR InterceptDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDCANCEL: EndDialog(dlg, 0); return TRUE;
       }
       break;
+    case WM_TIMER:
+      if (wParam == kUnattendedTimer) EndDialog(dlg, 0);
+      return TRUE;
     case WM_DESTROY:
+      KillTimer(dlg, kUnattendedTimer);
       SaveListViewColumns(GetDlgItem(dlg, kList), kColumnsKey);
       buffer.clear();
       return FALSE;

@@ -216,7 +216,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (!g) break;
       if (g->Side == EnemySide) {
         TarGroupPtr = g;
-        if (InitIntercept(0)) HandleIntercept(0, 0);
+        if (InitIntercept(0) && HandleIntercept(0, 0)) RedrawEntireScreen();
       } else if (NotLandingLaunching()) {
         AttackOrder(edited);
       }

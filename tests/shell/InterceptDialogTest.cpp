@@ -8,6 +8,7 @@
 #include "dialogs/InterceptDialog.h"
 #include "platform/WinDialog.h"
 #include "platform/WinModule.h"
+#include "platform/WinTest.h"
 #include "resources/MenuTables.h"
 #include "shell/DialogHelpers.h"
 #include "shell/GameSetup.h"
@@ -127,6 +128,20 @@ TEST_F(InterceptDialog, ColumnWidthsAreKeptAndCancelSendsNothing) {
   EXPECT_EQ(HandleIntercept(0, 1), 0) << "nothing against no target: no dialog";
   EXPECT_EQ(HandleIntercept(0, 0), 0);
   EXPECT_EQ(InterceptRecList, nullptr) << "all candidates: the dialog frees the list";
+}
+
+TEST_F(InterceptDialog, UnattendedItClosesByItselfSendingNothing) {
+  WinTestUseFakeClock(1000);
+  WinTestSetClockAutoAdvance(50);
+  fAutoTest = 1;
+  for (InterceptScrollRec* r = InterceptRecList; r; r = r->next) r->selected = 1;
+  int opened = 0;
+  SetDialogInitHook([&](HWND, const DialogTemplate* tpl) { opened += tpl->id == 159; });
+  const int16_t result = HandleIntercept(0, 1);
+  fAutoTest = 0;
+  WinTestUseRealClock();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
