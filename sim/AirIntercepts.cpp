@@ -218,7 +218,7 @@ int16_t ProcessInterceptEvent(SeavaneEvent* event) {
   if (!event) return 0;
   Group* g = event->Group;
   EventData d = SeavaneEventData(event);
-  if (!IsValidGroup(g) || !g->Units || is_sinking(g->Units) || d.len < kClosingPayloadSize) return 0;
+  if (!IsValidGroup(g) || !g->Units || GoingDown(g->Units) || d.len < kClosingPayloadSize) return 0;
   const bool air = IsAirGroup(g);
 
   Group* t = IdtoGroupPtr(reinterpret_cast<const char*>(d.data));
@@ -229,7 +229,7 @@ int16_t ProcessInterceptEvent(SeavaneEvent* event) {
   uint8_t unitNumber = kWholeGroup;
   data_u8(d, kInterceptUnit, &unitNumber);
   Unit* aim = unitNumber == kWholeGroup ? nullptr : IdtoUnitPtr(t, unitNumber);
-  const bool gone = !t->Units || is_sinking(t->Units);
+  const bool gone = !t->Units || GoingDown(t->Units);
 
   if (air && HaveOrders(g, event, kEvLaunchLand)) {
     RequeueCountdown(event, 31);

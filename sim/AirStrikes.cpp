@@ -93,6 +93,13 @@ bool GoneMeanwhile(const SeavaneEvent* event, const Group* group) {
   return EventBreakFlag || StartOverAgain || !IsValidPtr(event) || !IsValidGroup(group);
 }
 
+bool GoingDown(const Unit* unit) {
+  if (!unit) return false;
+  const char t = unit->Type;
+  if (t == 'A' || t == 'H' || t == 'M' || t == 'T') return false;
+  return is_sinking(unit);
+}
+
 int16_t TorpInWater(const Group* group) {
   int16_t n = 0;
   if (!group) return 0;
@@ -117,7 +124,7 @@ int16_t ProcessAirAttackEvent(SeavaneEvent* event, EventData d) {
   corner &= 3;
 
   Group* target = IdtoGroupPtr(reinterpret_cast<const char*>(d.data));
-  if (target && (!target->Units || is_sinking(target->Units))) target = nullptr;
+  if (target && (!target->Units || GoingDown(target->Units))) target = nullptr;
 
   Unit* aim = nullptr;
   int32_t spread = kUnknownSpread;
@@ -232,7 +239,7 @@ int16_t ProcessAirAttackEvent(SeavaneEvent* event, EventData d) {
 
     case kStrikeWatch: {
       if (TorpInWater(target) >= 2) return Requeue(event, 25);
-      if (!is_sinking(aim)) {
+      if (!GoingDown(aim)) {
         put_u8(d, kStrikePhase, kStrikeSearch);
         put_u8(d, kStrikeStep, 0);
         return Requeue(event, 25);

@@ -8,6 +8,7 @@
 #include "sim/EventQueue.h"
 
 struct Group;
+struct Unit;
 
 // Air-attack payload (type 24), 12 bytes: +0 target group id, +4 i16 half the attack range
 // (nm), +6 attack kind, +7 phase, +8 search corner 0..3, +9 search step (0 flying to the corner,
@@ -28,6 +29,11 @@ Group* LiveHomeGroup(const Group* group);
 // Whether a modal call (staff question, order dialog) let the player give the game up, or freed
 // the event or its group.
 bool GoneMeanwhile(const SeavaneEvent* event, const Group* group);
+
+// Whether the unit is going down: a ship, submarine or base whose damage reached its capacity.
+// Aircraft and weapons are lost by count or crash, never sink: a flight placed in the air by a
+// scenario has no damage capacity at all.
+bool GoingDown(const Unit* unit);
 
 // Torpedo groups whose first weapon is aimed at a unit of the group.
 int16_t TorpInWater(const Group* group);

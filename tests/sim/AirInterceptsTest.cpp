@@ -260,6 +260,18 @@ TEST_F(AirIntercepts, OrdersThatCannotRunEndOrWait) {
   EXPECT_EQ(g->SpeedDU, 0);
 }
 
+TEST_F(AirIntercepts, FlightsPlacedInTheAirWithoutDamageCapacityDoNotCountAsSinking) {
+  Group* ours = Flight(0, ships, 100, false);
+  Group* theirs = Flight(1, ships, 200, false);
+  for (Group* g : {ours, theirs}) g->Units->DamagePoints = 0;  // as a scenario places them
+  theirs->Known = 2;
+  theirs->Units->Contact = 2;
+  SetAirGroupThrottle(ours, 1);
+  Intercept(ours, theirs, 1, 0, kWholeGroup, kAttackAntiAir);
+  EXPECT_GT(Run(ours), 0) << "still closing on the enemy flight";
+  EXPECT_EQ(ours->Units->AirState, 0) << "not sent home";
+}
+
 TEST_F(AirIntercepts, GoingHomeTheGroupKeepsTheNearestBaseWhenItsHomeIsGone) {
   Group* g = Flight(0, ships, 100, false);
   Group* carrier = Make('C', 0);
