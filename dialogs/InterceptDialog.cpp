@@ -80,6 +80,7 @@ void InitInterceptDlg(HWND dlg, LPARAM param) {
   int row = 0;
   for (InterceptScrollRec* r = InterceptRecList; r && row < count; r = r->next) {
     if (!r->shown) continue;
+    r->selected = 0;  // every row opens unmarked: OK sends only what this showing marks
     Unit* u = r->interceptor;
     char id[16] = {};
     GetUnitId(u, id);

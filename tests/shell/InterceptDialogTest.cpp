@@ -130,6 +130,17 @@ TEST_F(InterceptDialog, ColumnWidthsAreKeptAndCancelSendsNothing) {
   EXPECT_EQ(InterceptRecList, nullptr) << "all candidates: the dialog frees the list";
 }
 
+TEST_F(InterceptDialog, MarksOfAnEarlierShowingAreNotSent) {
+  int typeQuestions = 0;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id == 134) ++typeQuestions;
+    PostMessage(dlg, WM_COMMAND, tpl->id == 159 ? IDOK : IDCANCEL, 0);
+  });
+  for (InterceptScrollRec* r = InterceptRecList; r; r = r->next) r->selected = 1;  // marked, then cancelled
+  EXPECT_EQ(HandleIntercept(0, 1), 1);
+  EXPECT_EQ(typeQuestions, 0) << "no row was marked in this showing";
+}
+
 TEST_F(InterceptDialog, UnattendedItClosesByItselfSendingNothing) {
   WinTestUseFakeClock(1000);
   WinTestSetClockAutoAdvance(50);

@@ -106,6 +106,7 @@ TEST_F(InterceptGame, CtrlOneOnAnEnemyAirGroupSendsAMarkedFighterOnAnIntercept) 
   FixTheMenu();
   std::string title;
   int rows = 0;
+  bool saved = false;
   SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
     if (tpl->id != 159) return;
     char text[64] = {};
@@ -115,6 +116,7 @@ TEST_F(InterceptGame, CtrlOneOnAnEnemyAirGroupSendsAMarkedFighterOnAnIntercept) 
     rows = ListView_GetItemCount(lv);
     ListView_SetItemState(lv, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SendMessage(dlg, WM_COMMAND, 1246, 0);
+    saved = WinTestSaveWindowPng(dlg, (std::string(SEAVANE_TEST_OUTPUT) + "/air-intercept.png").c_str());
     PostMessage(dlg, WM_COMMAND, IDOK, 0);
   });
   SetMessageDialogHook([](int) -> int16_t { return 1; });
@@ -124,6 +126,7 @@ TEST_F(InterceptGame, CtrlOneOnAnEnemyAirGroupSendsAMarkedFighterOnAnIntercept) 
   SetMessageDialogHook(nullptr);
   WinTestSetIdleHook(nullptr);
   EXPECT_EQ(title, "Air Intercept");
+  EXPECT_TRUE(saved);
   ASSERT_GE(rows, 1);
 
   // The marked fighter's group (split off its carrier's formation when it patrolled there).
