@@ -135,18 +135,29 @@ TEST_F(AirIntercepts, TheFasterSettingMustBeCoveredByTheMainFuel) {
   struct Case {
     int32_t fuel;
     bool asked;
-  } cases[] = {{10 * secs, true}, {10 * secs - 1, false}};
+    int16_t answer;
+    int32_t next;
+  } cases[] = {{10 * secs, true, 0, -1}, {10 * secs - 1, false, 0, 30}, {10 * secs, true, 0x602, 1}};
   for (const Case& c : cases) {
+    SetAirGroupThrottle(g, 4);
+    g->SpeedDU = 0;
     g->Units->Air->RefuelFuel = c.fuel;
     g->Timers[kInterceptTimer] = 300;
     Intercept(g, ships, 1);
     fake_seam::reset();
-    EXPECT_EQ(Run(g), c.asked ? -1 : 30) << c.fuel << " (asked: declined)";
+    fake_seam::staff_answer = c.answer;
+    EXPECT_EQ(Run(g), c.next) << c.fuel << " answer " << c.answer;
+    if (c.answer) {
+      EXPECT_EQ(g->Units->Air->SpeedSetting, 5);
+      EXPECT_EQ(g->Units->Band, 13) << "setting 5 flies at medium altitude";
+    }
     EXPECT_EQ(recorded_calls::Count("Staff 0 1538 0: Sir, request permission to increase speed of Group " +
                                     std::string(g->Id) + " to 410 kts"),
               c.asked ? 1 : 0)
         << recorded_calls::Text();
-    if (!c.asked) EXPECT_EQ(g->Timers[kInterceptTimer], 270) << "short of fuel: tries again quietly";
+    if (!c.asked) {
+      EXPECT_EQ(g->Timers[kInterceptTimer], 270) << "short of fuel: tries again quietly";
+    }
     del_Group_effects(g, 255);
   }
 }
@@ -192,6 +203,26 @@ TEST_F(AirIntercepts, WithNoFasterSettingSettingNineIsProposed) {
                                     std::string(g->Id) + " to 490 kts"),
               c.asked ? 1 : 0)
         << recorded_calls::Text();
+  }
+}
+
+TEST_F(AirIntercepts, InRangeThePlayersAttackGoesToTheAllocationTheComputersIsPosted) {
+  for (uint8_t side : {0, 1}) {
+    Group* g = Flight(side, ships, 0, false);
+    MissileSpec asm_;
+    asm_.surf = 120;
+    asm_.shipHit = 60;
+    AddMount(g->Units, Missile(asm_), {2});
+    PlaceFrom(ships, g, 80, 0);
+    ships->Side = side == 0 ? 1 : 0;
+    Intercept(g, ships, 10);
+    fake_seam::reset();
+    EXPECT_EQ(Run(g), 15) << int(side);
+    EXPECT_EQ(Byte(g, kInterceptState), 1);
+    EXPECT_EQ(recorded_calls::Count("WeaponAllocation " + std::string(g->Id) + " " + ships->Id), side == 0 ? 1 : 0)
+        << recorded_calls::Text();
+    EXPECT_EQ(Queued(kEvAttack, g) != nullptr, side == 1);
+    del_Group_effects(g, 255);
   }
 }
 

@@ -59,7 +59,9 @@ TEST_F(AirStrikes, AnExactTargetIsClosedInStepsTurningTowardItEachTime) {
     ASSERT_NE(air->Path, nullptr);
     EXPECT_EQ(air->Path->Next, nullptr);
     EXPECT_EQ(air->Path->Lat, sub->Units->Lat);
-    if (c.phase == kStrikeApproach) EXPECT_EQ(air->Course, 180) << "turned toward the target";
+    if (c.phase == kStrikeApproach) {
+      EXPECT_EQ(air->Course, 180) << "turned toward the target";
+    }
     Queued(kEvAirAttack, air)->Data[kStrikePhase] = kStrikeApproach;
   }
 }
@@ -129,6 +131,42 @@ TEST_F(AirStrikes, AfterTheAttackTheGroupWatchesWhileTwoTorpedoGroupsRun) {
   EXPECT_EQ(RunStrike(air), 25);
   EXPECT_EQ(Payload(air, kStrikePhase), kStrikeSearch);
   EXPECT_EQ(Payload(air, kStrikeStep), 0);
+}
+
+TEST_F(AirStrikes, WhenTheSubmarineGoesDownThePlayerIsAskedTheComputerSearchesOn) {
+  // A submarine that sails with an escort: the group lives on while the submarine sinks.
+  Unit* boat = sub->Units;
+  Unit* escort = test_records::MakeUnit(sub, 'S');
+  escort->DamagePoints = 100;
+  free_Unit(boat);
+  boat = test_records::MakeUnit(sub, 'U');
+  boat->Contact = 2;
+  boat->DamagePoints = 100;
+  boat->Damage = 100;
+  Base(0, sub, 500, 2);
+  struct Case {
+    uint8_t side;
+    int16_t answer;
+    int32_t next;
+    bool asked;
+  } cases[] = {{0, 0x602, 15, true}, {0, 0, -1, true}, {1, 0, 15, false}};
+  for (const Case& c : cases) {
+    Group* air = Flight(c.side, sub, 30);
+    Strike(air, kStrikeWatch);
+    fake_seam::reset();
+    fake_seam::staff_answer = c.answer;
+    EXPECT_EQ(RunStrike(air), c.next) << int(c.side) << " " << c.answer;
+    EXPECT_EQ(recorded_calls::Count("Staff 0 1538 0: Sir, Air group " + std::string(air->Id) +
+                                    " has sunk the contact, should they continue with their search?"),
+              c.asked ? 1 : 0)
+        << recorded_calls::Text();
+    if (c.next > 0) {
+      EXPECT_EQ(Payload(air, kStrikePhase), kStrikeSearch);
+    } else {
+      EXPECT_EQ(air->Units->AirState, 6) << "sent home";
+    }
+    del_Group_effects(air, 255);
+  }
 }
 
 TEST_F(AirStrikes, InReachThePlayersAttackGoesToTheAllocationTheComputersIsPosted) {
