@@ -133,4 +133,5 @@ void RegisterProgramResourceTables() {
   RegisterFormationDialogs();
   RegisterSensorDialogs();
   RegisterDisplayDialogs();
+  RegisterInterceptDialogs();
 }

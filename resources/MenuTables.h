@@ -24,3 +24,5 @@ void RegisterFormationDialogs();
 void RegisterSensorDialogs();
 // Registers the platform and unit display templates (106, 107, 110, 117).
 void RegisterDisplayDialogs();
+// Registers the air intercept choice template.
+void RegisterInterceptDialogs();

@@ -35,6 +35,7 @@
 #include "sim/EventHandlers.h"
 #include "sim/Seam.h"
 #include "sim/EventQueue.h"
+#include "sim/InterceptChoice.h"
 #include "sim/PathEditorState.h"
 #include "sim/StaffWarnings.h"
 #include "sim/StaffMessages.h"
@@ -241,7 +242,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       if (!g) break;
       if (g->Side == EnemySide) {
         TarGroupPtr = g;
-        RefuseUnbuiltCommand("Air Intercept");
+        if (InitIntercept(0) && HandleIntercept(0, 0)) RedrawEntireScreen();
       } else if (NotLandingLaunching()) {
         AttackOrder(edited);
       }

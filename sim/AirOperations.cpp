@@ -80,12 +80,12 @@ uint8_t CeilingBandFor(const uint8_t* ac, uint8_t band) {
   return (shortType == 5 || shortType == 7 || shortType == 9) ? ac[38] : band;
 }
 
+}  // namespace
+
 void RequeueCountdown(SeavaneEvent* event, int32_t seconds) {
   event->Time = seconds;
   event->Flags = static_cast<uint8_t>(kEventCountdown | SeavaneEventType(event));
 }
-
-}  // namespace
 
 // --- Figures ---------------------------------------------------------------------------------
 
@@ -701,7 +701,3 @@ void eff108() {
     }
   }
 }
-
-// Not handled yet: the event is freed when due.
-int16_t ProcessAirAttackEvent(SeavaneEvent*, EventData) { return 0; }
-int16_t ProcessInterceptEvent(SeavaneEvent*) { return 0; }

@@ -76,5 +76,5 @@ void ProcessReadyAirEvent(SeavaneEvent* event, EventData data);
 void ProcessLaunchAirEvent(SeavaneEvent* event, EventData data);
 void ProcessLandAirEvent(SeavaneEvent* event, EventData data);
 int16_t ProcessLaunchLandEvent(SeavaneEvent* event);
-int16_t ProcessAirAttackEvent(SeavaneEvent* event, EventData data);
-int16_t ProcessInterceptEvent(SeavaneEvent* event);
+// Makes the event a countdown of seconds of its own type, for the dispatcher to queue again.
+void RequeueCountdown(SeavaneEvent* event, int32_t seconds);

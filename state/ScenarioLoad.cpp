@@ -7,6 +7,7 @@
 #include "combat/Acoustic.h"
 #include "combat/DamageControl.h"
 #include "combat/SensorState.h"
+#include "sim/AirStrikes.h"
 #include "sim/SimulationUpdate.h"
 #include "sim/PathFollowing.h"
 #include "sim/Weather.h"
@@ -272,6 +273,8 @@ void init_global_variables() {
   MaxSearchAltBand = 6;
   // The passive-sonar memory restarts with each game, so a game never depends on the one before.
   SonarTimer = 300;
+  // So does the air strikes' lost-contact countdown.
+  ContinueSearch = 0;
   const int n = BattleSetNumber;
   if (n == 3 || n == 8 || n == 12 || n == 16) {
     RFiftyTableSeaTypeIndex = 1;
