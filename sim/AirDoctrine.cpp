@@ -52,6 +52,14 @@ uint32_t AddStrike(EnemyStrike* strike) {
   return gNextStrikeHandle;
 }
 
+}  // namespace
+
+void RestartStrikeHandles() {
+  if (Strikes().empty()) gNextStrikeHandle = 0;
+}
+
+namespace {
+
 void FreeStrike(EnemyStrike* strike) {
   if (!strike) return;
   for (auto it = Strikes().begin(); it != Strikes().end(); ++it)

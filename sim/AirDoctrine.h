@@ -73,3 +73,6 @@ void Change_Unit_effect_targets(const char* oldId, const char* newId, uint8_t ol
 // The target of the group's first queued air-attack or intercept event: its id goes to out
 // (5 bytes at least) and the group is returned; with none "NONE" and null.
 Group* GetGroupTargetPtr(char* out, Group* group);
+
+// A new game numbers its strike orders from the start again (none may be held then).
+void RestartStrikeHandles();

@@ -125,6 +125,8 @@ uint16_t ResidentPlaneId(uint16_t plane) {
   return plane != kNoAnnex && annex_is_disk(plane) ? disk_id_to_annex_id(plane) : plane;
 }
 
+void RestartPlaneSerials() { gPlaneSerial = 0; }
+
 uint32_t PlaneSerial(PlaneRec* plane) {
   if (!plane) return 0;
   if (plane->Serial == 0) plane->Serial = ++gPlaneSerial;

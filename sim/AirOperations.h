@@ -52,6 +52,8 @@ constexpr uint32_t kLaunchLandSize = 10;
 
 // The serial that names a batch in payloads (given on first use).
 uint32_t PlaneSerial(PlaneRec* plane);
+// A new game, with no batch left from the old one, names its batches from 1 again.
+void RestartPlaneSerials();
 // The batch of host named by serial, or null when it is no longer aboard.
 PlaneRec* FindPlaneBySerial(Unit* host, uint32_t serial);
 

@@ -271,6 +271,8 @@ PathRec* alloc_PathRec(PathRec** head) {
   return point;
 }
 
+void RestartEventSerials() { gEventSerial = 0; }
+
 SeavaneEvent* alloc_SeavaneEvent(PathRec* point) {
   SeavaneEvent* event = NewRecord<SeavaneEvent>(false);
   if (!event) return nullptr;

@@ -364,6 +364,9 @@ NewContact* alloc_NewContact();
 PathRec* alloc_PathRec(PathRec** head);
 // point: a path point or null; the event is appended to its Events and not queued.
 SeavaneEvent* alloc_SeavaneEvent(PathRec* point);
+// A new game, with no event left from the old one, numbers its events from 1 again, so that the
+// handles payloads hold do not depend on the games played before.
+void RestartEventSerials();
 // Hands a payload to an event (frees any payload it held): data from NewPtr, or null.
 // A payload taken from the event being dispatched is kept until its handler returns, since the
 // handler may still hold it; the dispatcher then frees it (DisposDeferredEventPayloads).

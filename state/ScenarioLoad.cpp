@@ -1,6 +1,9 @@
 #include "combat/Detection.h"
 #include "state/ScenarioLoad.h"
 
+#include "sim/AirDoctrine.h"
+#include "sim/AirOperations.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -262,6 +265,9 @@ void delete_old_memory() {
     DisposPtr(NewContactList);
     NewContactList = next;
   }
+  RestartEventSerials();
+  RestartPlaneSerials();
+  RestartStrikeHandles();
 }
 
 void init_global_variables() {

@@ -11,6 +11,7 @@
 
 #include "combat/Acoustic.h"
 #include "sim/SimulationUpdate.h"
+#include "sim/AirOperations.h"
 #include "sim/EventQueue.h"
 #include "sim/Victory.h"
 #include "state/BattlesetDatabase.h"
@@ -443,9 +444,11 @@ TEST_F(ScenarioLoad, NewGameReset) {
   UnitKillCounts[3] = 9;
   WhoFinishedFirst = 1;
   BattleSetNumber = 8;
+  VictoryToggle = 1;
   SeedRandom(3);
   init_global_variables();
   EXPECT_EQ(GameTime, 100000);
+  EXPECT_EQ(VictoryToggle, 0) << "each game judges the second side first";
   EXPECT_EQ(SearchTime, 0);
   EXPECT_EQ(UnitKillCounts[3], 0);
   EXPECT_EQ(WhoFinishedFirst, 0xFF);
@@ -466,6 +469,29 @@ TEST_F(ScenarioLoad, NewGameReset) {
   EXPECT_EQ(Bhead.FirstUnit, nullptr);
   EXPECT_EQ(SeavaneEventHead, nullptr);
   EXPECT_EQ(VictoryConditionsList, nullptr);
+}
+
+// The handles payloads hold (event and batch serials) start again with each game, so a game
+// plays and dumps the same whatever was played before it in the run.
+TEST_F(ScenarioLoad, HandlesStartAgainWithEachGame) {
+  auto firstHandles = [] {
+    delete_old_memory();
+    SeavaneEvent* e = alloc_SeavaneEvent(nullptr);
+    PlaneRec* p = alloc_PlaneRec();
+    const std::pair<uint32_t, uint32_t> handles{e->Serial, PlaneSerial(p)};
+    del_SeavaneEvent_list(e);
+    DisposPtr(p);
+    return handles;
+  };
+  const auto first = firstHandles();
+  // A game that made events and batches of its own.
+  for (int i = 0; i < 5; ++i) {
+    del_SeavaneEvent_list(alloc_SeavaneEvent(nullptr));
+    PlaneRec* p = alloc_PlaneRec();
+    PlaneSerial(p);
+    DisposPtr(p);
+  }
+  EXPECT_EQ(firstHandles(), first);
 }
 
 }  // namespace
