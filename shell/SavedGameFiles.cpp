@@ -80,6 +80,14 @@ int16_t HandleSavedGameScroll(uint8_t mode) {
   if (!(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn))) return 0;
 
   const std::string name = SavedGameFileName(file.data(), c);
+  // The chooser asked before replacing the file it was given; a different file that the game
+  // would be filed over is asked about here.
+  if (save && name != file.data() && std::filesystem::exists(name)) {
+    ClearDtext();
+    if (!HandleMessageDialog("Save Game As", "YES", "NO", 0,
+                             "A saved game of that name already exists. Replace it?"))
+      return 0;
+  }
   int16_t result = 0;
   if (save) {
     SaveGameName = name;

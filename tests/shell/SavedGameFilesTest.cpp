@@ -164,11 +164,13 @@ ModalScript::Step Choose(ChooserSeen* seen, const char* name) {
   };
 }
 
-// Message boxes answered without showing them (YES / the first button); their titles are kept.
+// Message boxes answered without showing them (YES, the first button, unless told otherwise);
+// their titles are kept.
 std::vector<std::string> g_boxes;
+int16_t g_boxAnswer = 1;
 int16_t RecordBox(int) {
   g_boxes.push_back(dtitle);
-  return 1;
+  return g_boxAnswer;
 }
 
 // The last box's text held this line.
@@ -202,6 +204,7 @@ class SavedGameShell : public ::testing::Test {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
     ASSERT_TRUE(scripted_selector::StartGame(kGameDir));
     g_boxes.clear();
+    g_boxAnswer = 1;
     SetMessageDialogHook(RecordBox);
     fAutoTest = 0;
     SaveGameName.clear();
@@ -238,6 +241,21 @@ TEST_F(SavedGameShell, SaveAsSaveAndOpenThroughTheChooser) {
   EXPECT_FALSE(std::filesystem::exists(dir.str() + "/convoy.txt"));
   EXPECT_EQ(FrameTitle(), "Seavane for Windows - convoy");
   EXPECT_TRUE(g_boxes.empty());
+
+  // The same name typed again: the game would be filed over convoy.tx2, which the chooser did not
+  // ask about, so the player is asked; NO keeps the file.
+  const std::vector<uint8_t> kept = FileBytes(filed);
+  RunOneUpdate();
+  g_boxAnswer = 0;
+  {
+    ModalScript script({Choose(nullptr, "convoy.txt")});
+    FullScreen_OnCommand(hwndFullScreen, 40038, nullptr, 0);
+    EXPECT_TRUE(script.done());
+  }
+  g_boxAnswer = 1;
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Save Game As"});
+  EXPECT_EQ(FileBytes(filed), kept);
+  g_boxes.clear();
 
   // Save under the name: no chooser, the file follows the game.
   const std::vector<uint8_t> first = FileBytes(filed);
