@@ -17,6 +17,7 @@
 #include "shell/MainWindows.h"
 #include "shell/Settings.h"
 #include "shell/SelectionScreens.h"
+#include "shell/SavedGameFiles.h"
 #include "shell/Sound.h"
 #include "shell/DialogHelpers.h"
 #include "sim/SimulationUpdate.h"
@@ -40,6 +41,7 @@ HPALETTE hpalMain, hpalUnit;
 HBRUSH hbrWater;
 std::string ResFileName;
 std::string SaveGameName;
+bool SetUpRestoredGame;
 int16_t keyPressedSkip;
 int32_t fMovieDone = 1;
 HWND m_hMCIWnd;
@@ -188,11 +190,8 @@ uint8_t SetUp(uint16_t flags) {
   delete_old_memory();
   assign_group_id(nullptr);
   init_global_variables();
-  bool restored = false;
-  if (flags == 0 && !pszCmdLine.empty()) {
-    restored = SavedGameWaiting();
-    pszCmdLine.clear();
-  }
+  SetUpRestoredGame = false;
+  bool restored = flags == 0 && SavedGameWaiting();
   if (!restored) {
     int choice = BattleSetSelector();
     if (choice == 0) {
@@ -201,10 +200,11 @@ uint8_t SetUp(uint16_t flags) {
     }
     flags = uint16_t(flags | choice);
     if (flags & 2) {
-      // Saved games come with their own module.
-      HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Saved games cannot be opened yet.");
-      return 0;
+      if (!HandleSavedGameScroll(kChooserOpen)) return 0;
+      restored = true;
     }
+  }
+  if (!restored) {
     if (hbmBox) {
       DeleteObject(hbmBox);
       hbmBox = nullptr;
@@ -277,6 +277,7 @@ uint8_t SetUp(uint16_t flags) {
     ProcessEvents();
     inSetUp = 0;
   }
+  SetUpRestoredGame = restored;
   return 1;
 }
 

@@ -18,6 +18,7 @@ extern HPALETTE hpalUnit;             // maps and pictures
 extern HBRUSH hbrWater;
 extern std::string ResFileName;       // bare name of the open resource file
 extern std::string SaveGameName;      // full path of the current saved game, empty for none
+extern bool SetUpRestoredGame;        // the last set-up restored a saved game (no new-game events)
 extern int16_t keyPressedSkip;        // a key was pressed during the splash: no video
 extern int32_t fMovieDone;            // no introductory video is playing
 extern HWND m_hMCIWnd;                // the video window, or null

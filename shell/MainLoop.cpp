@@ -82,7 +82,7 @@ bool CommandStep() {
       DestroyWindow(hwndFullScreen);
       return true;
     }
-    StartGameEvents();
+    if (!SetUpRestoredGame) StartGameEvents();
     return true;
   }
   SimulationUpdate(tick);
@@ -91,7 +91,8 @@ bool CommandStep() {
 
 void Command() {
   g_quit = false;
-  StartGameEvents();
+  // A restored game brings its own patrols and breakdowns with it.
+  if (!SetUpRestoredGame) StartGameEvents();
   dwLastSaveTime = GetTickCount();
   while (CommandStep()) {
     // Sleep until a message arrives or the next update is due; a held clock waits for input

@@ -28,6 +28,7 @@
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
 #include "shell/SelectionScreens.h"
+#include "shell/SavedGameFiles.h"
 #include "shell/Sound.h"
 #include "shell/DialogHelpers.h"
 #include "sim/SimulationUpdate.h"
@@ -63,7 +64,6 @@ struct Unbuilt {
   const char* title;
 };
 constexpr Unbuilt kUnbuilt[] = {
-    {57601, "Open Game"},          {40038, "Save Game"},
     {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
     {40022, "Game Options"},       {40024, "Staff Options"},      {40033, "About Seavane"},
     {40034, "Air Refuel"},
@@ -111,13 +111,34 @@ void NewGameCommand() {
   EventBreakFlag = 1;
 }
 
+void SaveAsCommand() {
+  HandleSavedGameScroll(kChooserSaveAs);
+  RedrawEntireScreen();
+}
+
 void SaveCommand() {
   if (SaveGameName.empty()) {
-    RefuseUnbuiltCommand(UnbuiltTitle(40038));
+    SaveAsCommand();
     return;
   }
-  if (!SaveGame(SaveGameName.c_str()))
+  if (!SaveGame(SaveGameName.c_str())) {
+    ClearDtext();
     HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Unable to save game!");
+  }
+}
+
+void OpenCommand() {
+  if (!AskQuit()) return;
+  SaveGameName.clear();
+  MakeWindowTitle();
+  if (HandleSavedGameScroll(kChooserOpen)) {
+    EventBreakFlag = 1;
+    // A modeless window showed a record of the game that is gone.
+    if (IsWindow(hwndModeless)) DestroyWindow(hwndModeless);
+    hwndModeless = nullptr;
+    FixTheMenu();
+  }
+  RedrawEntireScreen();
 }
 
 // Victory areas: outlines straight onto the Group window, gone at the next redraw.
@@ -303,15 +324,9 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
   switch (id) {
     case 57600:
     case 40004: NewGameCommand(); break;
-    case 57601:
-      if (AskQuit()) {
-        SaveGameName.clear();
-        MakeWindowTitle();
-        RefuseUnbuiltCommand(UnbuiltTitle(57601));
-        RedrawEntireScreen();
-      }
-      break;
+    case 57601: OpenCommand(); break;
     case 57603: SaveCommand(); break;
+    case 40038: SaveAsCommand(); break;
     case 40005:
       ClearDtext();
       HandleMessageDialog("Pause/Resume Game", "Resume", nullptr, 0, "The Game Is Paused");

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/WinFiles.h"
 #include "shell/Settings.h"
@@ -99,14 +101,6 @@ bool ReadBattlesetText(const std::string& path, int entry, std::string& text) {
   if (!ok) return false;
   text = get_scen_text(texts, entry);
   return true;
-}
-
-int SavedGameSlot(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return -1;
-  return SlotOfExtension(name.c_str() + dot);
 }
 
 std::string UserOrdersFileName(const std::string& scenarioFile, int side) {
@@ -543,18 +537,6 @@ int BattleSetSelector() {
   }
 }
 
-bool SavedGameWaiting() {
-  if (pszCmdLine.empty()) return false;
-  int slot = SavedGameSlot(pszCmdLine);
-  if (slot < 0) return false;
-  std::memset(BattleSetResFileName, 0, sizeof BattleSetResFileName);
-  std::memcpy(BattleSetResFileName, aszBattlesets[slot], 4);
-  if (OpenBattleSetResFile() < 0 || !SetupAfterBattleSetSelector()) return false;
-  // Restoring saved games comes with their own module.
-  HandleMessageDialog("No Saved Game", "  OK  ", nullptr, 0, "Saved games cannot be opened yet.");
-  return false;
-}
-
 namespace {
 std::string g_ordersCaption, g_ordersText;
 
@@ -597,7 +579,11 @@ void ShowOrders() {
 void ShowUserOrders(int) {
   std::string name = UserOrdersFileName(UserScenFileName, FriendlySide);
   std::string bytes;
-  FILE* f = name.empty() ? nullptr : OpenFile(name.c_str(), "rt");
+  // The name comes from the game's file name: only a regular file is read (a pipe or a device
+  // of that name would hold the program).
+  std::error_code error;
+  const bool regular = !name.empty() && std::filesystem::is_regular_file(ResolvePath(name.c_str()), error);
+  FILE* f = regular ? OpenFile(name.c_str(), "rt") : nullptr;
   if (f) {
     char buffer[20000];
     size_t n = std::fread(buffer, 1, sizeof buffer, f);

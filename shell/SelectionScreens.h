@@ -1,5 +1,5 @@
 // Battleset and scenario selection: the battleset screen, the game options, the scenario screen,
-// the saved game named on the command line, and the orders windows.
+// and the orders windows.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +41,6 @@ std::vector<std::string> get_short_desc_list(const ScenTexts& texts, int numScen
 // Reads text entry `entry` of the battleset data file at path (title 0, description 1); false
 // when the file is not a readable battleset file.
 bool ReadBattlesetText(const std::string& path, int entry, std::string& text);
-
-// --- The saved game named on the command line ------------------------------------------------------
-// The battleset slot that the file name's extension names (".sv" and a slot character), or -1.
-int SavedGameSlot(const std::string& path);
 
 // --- The selector ------------------------------------------------------------------------------------
 extern int16_t nBattleset;                 // entry matching szLastBattleset when the screen opened
@@ -94,7 +90,6 @@ void CloseScenarioScreen();
 // 0 the player left, 1 a new scenario (ScenarioNumber), 2 a saved game is to be loaded.
 int BattleSetSelector();
 void SelectGameOptions();
-bool SavedGameWaiting();
 void ShowOrders();
 void ShowUserOrders(int flag);
 // The orders file name of a user scenario: the two characters after the last "." replaced by

@@ -311,8 +311,8 @@ TEST_F(GameTest, TheEscortsAirPatrolsAreAirborneWithinTheFirstHour) {
   ReleaseDeadRecords();
 }
 
-// A saved game named on the command line is looked at once: its battleset is read, the restore
-// is refused (saved games come later) and the selector runs as on a plain start.
+// A saved game named on the command line that is not there is looked at once, without a word,
+// and the selector runs as on a plain start.
 TEST_F(GameTest, ASavedGameOnTheCommandLineIsTriedOnceThenTheSelectorRuns) {
   static int boxes;
   boxes = 0;
@@ -321,14 +321,16 @@ TEST_F(GameTest, ASavedGameOnTheCommandLineIsTriedOnceThenTheSelectorRuns) {
     return 1;
   });
   ASSERT_TRUE(InitSystem());
-  pszCmdLine = "/tmp/convoy.SV2";
+  pszCmdLine = "/tmp/no-such-convoy.SV2";
   ASSERT_EQ(::SetUp(0), 1);
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(pszCmdLine.empty());
   EXPECT_EQ(ScenarioNumber, 0);
+  EXPECT_TRUE(SaveGameName.empty());
   pszCmdLine = "/tmp/convoy.svj";  // slot 19: no battleset, no attempt
   ASSERT_EQ(::SetUp(0), 1);
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_TRUE(pszCmdLine.empty());
   SetMessageDialogHook(nullptr);
   DestroyWindow(hwndFullScreen);
   EndGame();

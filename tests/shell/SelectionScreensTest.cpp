@@ -132,13 +132,4 @@ TEST(UserOrders, FileNameAndTexts) {
   EXPECT_EQ(text.size(), 20000u - 8u);
 }
 
-TEST(SavedGameOnTheCommandLine, SlotFromTheExtension) {
-  EXPECT_EQ(SavedGameSlot("/home/p/game.SV3"), 3);
-  EXPECT_EQ(SavedGameSlot("game.sv2"), 2);
-  EXPECT_EQ(SavedGameSlot("game.svj"), -1);
-  EXPECT_EQ(SavedGameSlot("game"), -1);
-  EXPECT_EQ(SavedGameSlot("dir.sv2/game"), -1);
-  EXPECT_EQ(SavedGameSlot("x.s"), -1);
-}
-
 }  // namespace
