@@ -127,4 +127,5 @@ void RegisterProgramResourceTables() {
   RegisterStaffDialogs();
   RegisterAttackDialogs();
   RegisterAircraftDialogs();
+  RegisterSettingsDialogs();
 }

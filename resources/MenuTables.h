@@ -11,3 +11,5 @@ void RegisterStaffDialogs();
 void RegisterAttackDialogs();
 // Registers the aircraft order templates (transfer count, ready, launch, loadouts).
 void RegisterAircraftDialogs();
+// Registers the settings templates (range circles, icons, grid, game and staff options, About).
+void RegisterSettingsDialogs();

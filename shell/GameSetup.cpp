@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "dialogs/SettingsDialogs.h"
 #include "platform/WinFiles.h"
 #include "platform/WinLog.h"
 #include "platform/WinModule.h"
@@ -105,7 +106,7 @@ bool InitSystem() {
   RegisterGameFileClasses();
   SetDefaultOptions();
   g_settingsInUse = LoadAllSettings();
-  hbrWater = CreateSolidBrush(WaterColor == 0 ? 0xFFFF00 : 0xFF0000);
+  ApplyWaterColor();  // the brush, and colour 1 contrasting with the stored water
 
   gSmallScreen = 0;
   PActRectColor = SActRectColor = 5;

@@ -7,6 +7,7 @@
 #include "dialogs/TimeCompressionDialog.h"
 #include "dialogs/AttackOrders.h"
 #include "dialogs/GameStatusDialog.h"
+#include "dialogs/SettingsDialogs.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -49,10 +50,9 @@ struct Unbuilt {
 };
 constexpr Unbuilt kUnbuilt[] = {
     {57601, "Open Game"},          {40038, "Save Game"},          {40010, "Enter Group Course"},
-    {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
-    {40022, "Game Options"},       {40024, "Staff Options"},      {40026, "Order of Battle"},
+    {40026, "Order of Battle"},
     {40027, "Platform Display"},   {40028, "Weather Report"},     {40029, "Range and Bearing"},
-    {40033, "About Seavane"},      {40009, "Set Speed"},
+    {40009, "Set Speed"},
     {40011, "Formation Editor"},   {40012, "Ready Aircraft"},     {40013, "Launch Aircraft"},
     {40014, "Join Group"},         {40015, "Split Group"},        {40016, "Sensors"},
     {40017, "Staff Note"},         {40034, "Air Refuel"},
@@ -279,7 +279,21 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40018:
       if (HandleDialog20()) SeamInvalidateTimeReadout();
       break;
+    case 40019:
+      HandleDialog07();
+      DisplayOp(nullptr, 0);
+      DisplayTac(nullptr, 0);
+      break;
+    case 40020:
+      HandleDialog38();
+      DisplayOp(nullptr, 0);
+      DisplayTac(nullptr, 0);
+      break;
+    case 40021: HandleDialog37(); break;
+    case 40022: HandleDialog40(); break;
     case 40023: HandleDialog08(); break;
+    case 40024: HandleDialog42(); break;
+    case 40033: HandleDialog41(); break;
     case 40025:
       if (UserScenarioFlag) ShowUserOrders(1);
       else ShowOrders();
