@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 
+#include <memory>
 #include <string>
 
 #include "dialogs/SettingsDialogs.h"
@@ -222,14 +223,16 @@ TEST_F(SettingsDialogs, RingsSevenAndEightExcludeEachOtherPerSideAndOkStoresAllE
 TEST_F(SettingsDialogs, AColourChosenAndThenCancelKeepsTheColourOnly) {
   for (uint8_t& r : RangeCircles) r = 0;
   rgbRingColors[3] = RGB(0, 255, 0);
-  ModalScript script({[](QWidget* w) {
-    auto* chooser = qobject_cast<QColorDialog*>(w);
-    ASSERT_NE(chooser, nullptr);
-    chooser->setCurrentColor(QColor(255, 0, 255));
-    chooser->accept();
-  }});
   COLORREF start = 0;
+  std::unique_ptr<ModalScript> script;
   Open(HandleDialog07, [&](HWND dlg) {
+    // Made here, where the application (and so its timers) exists.
+    script = std::make_unique<ModalScript>(std::deque<ModalScript::Step>{[](QWidget* w) {
+      auto* chooser = qobject_cast<QColorDialog*>(w);
+      ASSERT_NE(chooser, nullptr);
+      chooser->setCurrentColor(QColor(255, 0, 255));
+      chooser->accept();
+    }});
     start = rgbRingColors[3];
     SendDlgItemMessage(dlg, 1076, BM_CLICK, 0, 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), 0);
