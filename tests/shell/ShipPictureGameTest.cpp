@@ -199,6 +199,33 @@ TEST_F(ShipPictureGame, DarkWaterARangeRingAndThePickersSmallCaption) {
     for (int x = 5; x < rc.right && water.x < 0; x += 7)
       if (ClientPixel(hwndGroup, x, y) == 0xFFFF00u) water = POINT{x, y};
   ASSERT_GE(water.x, 0) << "light water on the Group map";
+  // The best surface missile ring for Blue round the carrier group (another group is selected,
+  // so that nothing else on the map changes).
+  for (uint8_t& ring : RangeCircles) ring = 0;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    if (g != carrier && g->Side == FriendlySide) ActGroupPtr = g;
+  DisplayOp(nullptr, 1);
+  auto mapPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < rc.bottom; ++y)
+      for (int x = 0; x < rc.right; ++x) n += ClientPixel(hwndGroup, x, y) != 0xFFFF00u;
+    return n;
+  };
+  const int drawnBefore = mapPixels();
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    if (tpl->id != 119) return;
+    SendDlgItemMessage(dlg, 1076, BM_CLICK, 0, 0);
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  WinTestKeyPress('R', FCONTROL);
+  for (int i = 0; i < 5; ++i) CommandStep();
+  SetDialogInitHook(nullptr);
+  EXPECT_EQ(RangeCircles[0], 1);
+  EXPECT_GT(carrier->SurfWpnRange, 0);
+  EXPECT_GT(mapPixels(), drawnBefore + 100) << "a ring round the carrier group";
+  ActGroupPtr = carrier;
+  EXPECT_TRUE(WinTestSaveWindowPng(hwndFullScreen, (kOut + "/range-circle.png").c_str()));
+
   bool savedOptions = false;
   SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
     if (tpl->id != 122) return;
@@ -213,26 +240,6 @@ TEST_F(ShipPictureGame, DarkWaterARangeRingAndThePickersSmallCaption) {
   EXPECT_TRUE(savedOptions);
   EXPECT_EQ(WaterColor, 1);
   EXPECT_EQ(ClientPixel(hwndGroup, water.x, water.y), 0xFF0000u) << "the Group window's water is dark";
-
-  // The best surface missile ring for Blue round the carrier group.
-  for (uint8_t& ring : RangeCircles) ring = 0;
-  DisplayOp(nullptr, 1);
-  const int cx = carrier->OpX + xGroupOffset, cy = carrier->OpY;
-  const int r = 60;
-  const std::string before = Pixels(hwndGroup, cx - r, cy - r, 2 * r, 2 * r);
-  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
-    if (tpl->id != 119) return;
-    CheckDlgButton(dlg, 1076, BST_UNCHECKED);
-    SendDlgItemMessage(dlg, 1076, BM_CLICK, 0, 0);
-    PostMessage(dlg, WM_COMMAND, IDOK, 0);
-  });
-  WinTestKeyPress('R', FCONTROL);
-  for (int i = 0; i < 5; ++i) CommandStep();
-  SetDialogInitHook(nullptr);
-  EXPECT_EQ(RangeCircles[0], 1);
-  EXPECT_GT(carrier->SurfWpnRange, 0);
-  EXPECT_NE(Pixels(hwndGroup, cx - r, cy - r, 2 * r, 2 * r), before) << "a ring round the carrier group";
-  EXPECT_TRUE(WinTestSaveWindowPng(hwndFullScreen, (kOut + "/range-circle.png").c_str()));
 
   // The picker of Ctrl+1 has the small caption and is moved by it.
   int ibSize = 0;
