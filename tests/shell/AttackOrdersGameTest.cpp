@@ -38,6 +38,7 @@
 #include "state/Options.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
+#include "tests/shell/GameWindowHelpers.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -51,33 +52,8 @@ Group* GroupWithUnit(const char* name) {
   return nullptr;
 }
 
-int RowOf(HWND lv, const char* text, int column) {
-  for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
-    char cell[64] = {};
-    ListView_GetItemText(lv, r, column, cell, sizeof cell);
-    if (std::string(cell).find(text) != std::string::npos) return r;
-  }
-  return -1;
-}
-
-// The frame with an owned popup drawn over it at its place on the screen, as one picture.
-bool SaveFrameWithPopup(HWND popup, const std::string& path) {
-  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
-  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
-    return false;
-  QImage frame(QString::fromStdString(framePath));
-  const QImage over(QString::fromStdString(popupPath));
-  RECT f, p;
-  GetWindowRect(hwndFullScreen, &f);
-  GetWindowRect(popup, &p);
-  {
-    QPainter painter(&frame);
-    painter.drawImage(p.left - f.left, p.top - f.top, over);
-  }
-  std::filesystem::remove(framePath);
-  std::filesystem::remove(popupPath);
-  return frame.save(QString::fromStdString(path));
-}
+using game_windows::RowOf;
+using game_windows::SaveFrameWithPopup;
 
 int AttackEvents(Group* g) {
   int n = 0;

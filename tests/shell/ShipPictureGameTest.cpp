@@ -36,6 +36,7 @@
 #include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/ScenarioLoad.h"
+#include "tests/shell/GameWindowHelpers.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -50,32 +51,8 @@ Unit* UnitNamed(const char* name) {
   return nullptr;
 }
 
-int RowOf(HWND lv, const char* text, int column) {
-  for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
-    char cell[64] = {};
-    ListView_GetItemText(lv, r, column, cell, sizeof cell);
-    if (std::string(cell).find(text) != std::string::npos) return r;
-  }
-  return -1;
-}
-
-bool SaveFrameWithPopup(HWND popup, const std::string& path) {
-  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
-  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
-    return false;
-  QImage frame(QString::fromStdString(framePath));
-  const QImage over(QString::fromStdString(popupPath));
-  RECT f, p;
-  GetWindowRect(hwndFullScreen, &f);
-  GetWindowRect(popup, &p);
-  {
-    QPainter painter(&frame);
-    painter.drawImage(p.left - f.left, p.top - f.top, over);
-  }
-  std::filesystem::remove(framePath);
-  std::filesystem::remove(popupPath);
-  return frame.save(QString::fromStdString(path));
-}
+using game_windows::RowOf;
+using game_windows::SaveFrameWithPopup;
 
 // Watches the animation from the tick count: every read goes to the platform's clock, and the
 // watcher sees each one.

@@ -1,0 +1,47 @@
+// Helpers of the headless game tests: a list-view row by its text, and the frame with an owned
+// pop-up drawn over it as one picture.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Win.h"
+#include "platform/WinTest.h"
+#include "shell/MainWindows.h"
+
+namespace game_windows {
+
+// The first row of a list view whose column holds text, or -1.
+inline int RowOf(HWND lv, const char* text, int column) {
+  for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
+    char cell[64] = {};
+    ListView_GetItemText(lv, r, column, cell, sizeof cell);
+    if (std::string(cell).find(text) != std::string::npos) return r;
+  }
+  return -1;
+}
+
+// The frame with an owned popup drawn over it at its place on the screen, as one picture.
+inline bool SaveFrameWithPopup(HWND popup, const std::string& path) {
+  const std::string framePath = path + ".frame.png", popupPath = path + ".popup.png";
+  if (!WinTestSaveWindowPng(hwndFullScreen, framePath.c_str()) || !WinTestSaveWindowPng(popup, popupPath.c_str()))
+    return false;
+  QImage frame(QString::fromStdString(framePath));
+  const QImage over(QString::fromStdString(popupPath));
+  RECT f, p;
+  GetWindowRect(hwndFullScreen, &f);
+  GetWindowRect(popup, &p);
+  {
+    QPainter painter(&frame);
+    painter.drawImage(p.left - f.left, p.top - f.top, over);
+  }
+  std::filesystem::remove(framePath);
+  std::filesystem::remove(popupPath);
+  return frame.save(QString::fromStdString(path));
+}
+
+}  // namespace game_windows
