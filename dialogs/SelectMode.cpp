@@ -2,12 +2,9 @@
 
 #include "shell/GameSetup.h"
 #include "shell/MainWindows.h"
+#include "shell/SmallCaptionFrame.h"
 
 namespace {
-
-LRESULT SeavaneDialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefDlgProc(hwnd, msg, wParam, lParam);
-}
 
 void EnableTopMenu(HMENU menu, int position, bool enable) {
   if (menu) EnableMenuItem(menu, UINT(position), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
@@ -22,7 +19,7 @@ void RegisterSeavaneDialogClass() {
   if (done) return;
   WNDCLASS wc;
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = SeavaneDialogClassProc;
+  wc.lpfnWndProc = DialogWndProc;
   wc.cbWndExtra = DLGWINDOWEXTRA;
   wc.hInstance = hInst;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);

@@ -251,7 +251,8 @@ LRESULT NcHitTestDefault(Window* w, POINT sp) {
       return left ? HTLEFT : HTRIGHT;
     }
   }
-  if (f > 0) return HTBORDER;
+  // Only the border itself is border; other non-client parts are the window's own to name.
+  if (f > 0 && (p.x() < f || p.y() < f || p.x() >= W - f || p.y() >= Hh - f)) return HTBORDER;
   return HTNOWHERE;
 }
 
@@ -704,6 +705,10 @@ static LRESULT DefSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
         TrackPopupMenu(sys, TPM_LEFTALIGN, wr.left, wr.top + GetSystemMetrics(SM_CYCAPTION), 0, hwnd, nullptr);
         return 0;
       }
+      if (ch && !(top && top->menu && top->menuBar)) {
+        MessageBeep(0);  // no menu bar to take the letter
+        return 0;
+      }
       if (top && top->menu && top->menuBar) {
         int index = -1;
         if (ch) {
@@ -841,6 +846,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSCHAR: {
+      // Alt+Space in a child is its parent's (up to the window whose system menu it is).
+      if (wParam == ' ' && (w->style & WS_CHILD) && w->parent) return SendMessage(H(w->parent), msg, wParam, lParam);
       Window* target = w;
       if (wParam != ' ') target = TopLevel(w);
       return SendMessage(H(target), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));

@@ -445,9 +445,9 @@ BOOL IsDialogMessage(HWND dlg, MSG* m) {
       if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | (m->wParam == '\t' ? DLGC_WANTTAB : 0)))) return TRUE;
     }
   } else if (m->message == WM_SYSCHAR) {
+    // A mnemonic is the dialog's; anything else goes to the window (Alt+Space opens its system
+    // menu, an unknown letter beeps there).
     if (Mnemonic(dlg, char(m->wParam))) return TRUE;
-    MessageBeep(0);
-    return TRUE;
   }
   TranslateMessage(m);
   DispatchMessage(m);

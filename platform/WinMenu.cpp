@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <algorithm>
 #include <cstring>
@@ -438,12 +439,32 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   return w->sysMenu;
 }
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS*) {
+namespace {
+// Eats the clicks that fall in a screen rectangle, so that they do not close the pop-up.
+class ExcludedClicks : public QObject {
+ public:
+  explicit ExcludedClicks(const QRect& r) : r_(r) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+      return false;
+    return r_.contains(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+  }
+
+ private:
+  QRect r_;
+};
+}  // namespace
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
   if (!M(menu) || g_tracking) return FALSE;
   EnsureApp();
   Window* ow = W(owner);
   QMenu qm(ow && ow->widget ? ow->widget->window() : nullptr);
   FillQMenu(&qm, menu);
+  const RECT ex = params ? params->rcExclude : RECT{0, 0, 0, 0};
+  ExcludedClicks excluded(QRect(ex.left, ex.top, ex.right - ex.left, ex.bottom - ex.top));
+  if (params) qm.installEventFilter(&excluded);
   QSize sz = qm.sizeHint();
   if (flags & TPM_RIGHTALIGN) x -= sz.width();
   else if (flags & TPM_CENTERALIGN) x -= sz.width() / 2;

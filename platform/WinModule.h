@@ -44,3 +44,20 @@ bool ResourceExtent(const void* p, std::size_t* available);
 // Art library folder used for "SEAVANE32.DLL" instead of the one beside the program
 // (nullptr restores the default). For tests and for running from another folder.
 void SetArtLibraryFolder(const char* folder);
+
+// ---- Memory status ----
+// dwMemoryLoad: the percentage of physical memory in use; dwAvailVirtual: the bytes the
+// program could still take (available memory and free swap). Other fields as named.
+struct MEMORYSTATUS {
+  DWORD dwLength = sizeof(MEMORYSTATUS);
+  DWORD dwMemoryLoad = 0;
+  std::uint64_t dwTotalPhys = 0;
+  std::uint64_t dwAvailPhys = 0;
+  std::uint64_t dwTotalPageFile = 0;
+  std::uint64_t dwAvailPageFile = 0;
+  std::uint64_t dwTotalVirtual = 0;
+  std::uint64_t dwAvailVirtual = 0;
+};
+void GlobalMemoryStatus(MEMORYSTATUS* status);
+// Test aid: fixed answers for GlobalMemoryStatus (nullptr returns to the system's).
+void WinTestSetMemoryStatus(const MEMORYSTATUS* fixed);

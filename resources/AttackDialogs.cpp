@@ -8,8 +8,9 @@
 namespace {
 
 constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-// The select modes: the program's small dialog class, shown as soon as they are made.
-constexpr DWORD kSelect = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+// The select modes: bordered pop-ups of the program's small dialog class, which draws their
+// caption in the top rows of the client area; shown as soon as they are made.
+constexpr DWORD kSelect = WS_POPUP | WS_BORDER | WS_VISIBLE;
 constexpr DWORD kTab = WS_TABSTOP;
 constexpr DWORD kRadioFirst = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -102,14 +103,14 @@ const DialogItem k162[] = {
 };
 
 const DialogTemplate kAttackTemplates[] = {
-    {130, "", kSelect, 0, 0, 185, 109, "SEAVANEDLG", nullptr, 0, k130, std::size(k130)},
+    {130, "", kSelect, 0, 0, 185, 115, "SEAVANEDLG", nullptr, 0, k130, std::size(k130)},
     {131, "Ship vs. Ship Attack", kModal, 0, 0, 198, 64, nullptr, nullptr, 0, k131, std::size(k131)},
     {132, "Weapons Allocation", kModal, 0, 0, 344, 157, nullptr, nullptr, 0, k132, std::size(k132)},
     {134, "Attack Target Type", kModal, 0, 0, 152, 64, nullptr, nullptr, 0, k134, std::size(k134)},
     {141, "Bearing Only Attack", kModal, 0, 0, 222, 70, nullptr, nullptr, 0, k141, std::size(k141)},
     {142, "Sub vs. Ship Attack", kModal, 0, 0, 182, 64, nullptr, nullptr, 0, k142, std::size(k142)},
     {143, "Ship vs. Sub Attack", kModal, 0, 0, 182, 64, nullptr, nullptr, 0, k143, std::size(k143)},
-    {162, "", kSelect, 0, 0, 188, 43, "SEAVANEDLG", nullptr, 0, k162, std::size(k162)},
+    {162, "", kSelect, 0, 0, 188, 49, "SEAVANEDLG", nullptr, 0, k162, std::size(k162)},
 };
 
 }  // namespace

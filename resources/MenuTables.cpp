@@ -134,4 +134,5 @@ void RegisterProgramResourceTables() {
   RegisterSensorDialogs();
   RegisterDisplayDialogs();
   RegisterInterceptDialogs();
+  RegisterSettingsDialogs();
 }

@@ -26,3 +26,5 @@ void RegisterSensorDialogs();
 void RegisterDisplayDialogs();
 // Registers the air intercept choice template.
 void RegisterInterceptDialogs();
+// Registers the settings templates (range circles, icons, grid, game and staff options, About).
+void RegisterSettingsDialogs();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/WeaponDetail.h"
+#include "dialogs/SettingsDialogs.h"
 #include "platform/WinFiles.h"
 #include "platform/WinLog.h"
 #include "platform/WinModule.h"
@@ -108,7 +109,7 @@ bool InitSystem() {
   RegisterGameFileClasses();
   SetDefaultOptions();
   g_settingsInUse = LoadAllSettings();
-  hbrWater = CreateSolidBrush(WaterColor == 0 ? 0xFFFF00 : 0xFF0000);
+  ApplyWaterColor();  // the brush, and colour 1 contrasting with the stored water
 
   gSmallScreen = 0;
   PActRectColor = SActRectColor = 5;

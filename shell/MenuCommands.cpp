@@ -20,6 +20,7 @@
 #include "dialogs/StaffNoteDialog.h"
 #include "dialogs/SensorOrders.h"
 #include "dialogs/UnitDisplays.h"
+#include "dialogs/SettingsDialogs.h"
 #include "platform/WinHelp.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
@@ -64,8 +65,6 @@ struct Unbuilt {
   const char* title;
 };
 constexpr Unbuilt kUnbuilt[] = {
-    {40019, "Range Circles"},      {40020, "Game Icons"},         {40021, "Grid Lines"},
-    {40022, "Game Options"},       {40024, "Staff Options"},      {40033, "About Seavane"},
     {40034, "Air Refuel"},
 };
 
@@ -349,7 +348,21 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
     case 40018:
       if (HandleDialog20()) SeamInvalidateTimeReadout();
       break;
+    case 40019:
+      HandleDialog07();
+      DisplayOp(nullptr, 0);
+      DisplayTac(nullptr, 0);
+      break;
+    case 40020:
+      HandleDialog38();
+      DisplayOp(nullptr, 0);
+      DisplayTac(nullptr, 0);
+      break;
+    case 40021: HandleDialog37(); break;
+    case 40022: HandleDialog40(); break;
     case 40023: HandleDialog08(); break;
+    case 40024: HandleDialog42(); break;
+    case 40033: HandleDialog41(); break;
     case 40025:
       if (UserScenarioFlag) ShowUserOrders(1);
       else ShowOrders();

@@ -61,10 +61,6 @@ void SeamInvalidateMiniReport() {
   if (IsWindow(hwndMiniReport)) InvalidateRect(hwndMiniReport, nullptr, TRUE);
 }
 
-// The hit pictures are not drawn yet: the ship picture and the map flash show nothing.
-void ShowShipAnim(Unit*, const int16_t*, int16_t, const int16_t*, int16_t) {}
-void MapHit(Unit*) {}
-
 void SeamBeep() { MessageBeep(0); }
 
 

@@ -5,108 +5,153 @@
 #include <vector>
 
 #include "shell/GameSetup.h"
-#include "state/BattlesetDatabase.h"
-#include "state/BattlesetParameters.h"
+#include "shell/MainWindows.h"
+#include "shell/ShipHitAnimation.h"
+#include "shell/ShipOutline.h"
+#include "sim/Seam.h"
 #include "state/DisplayNames.h"
 #include "state/Measures.h"
 #include "state/Options.h"
+#include "state/Primitives.h"
 #include "state/Records.h"
 #include "state/Trig.h"
 
+ShipTurn gShipTurn;
+
 namespace {
 
-constexpr int kOutlineResource = 72;
-constexpr int kMaxPolygon = 125;
+constexpr int16_t kMaxShots = 29;
 
-struct Turn {
-  int32_t c, s;
-  int cx, cy;
-  POINT At(int x, int y) const {
-    return {((x - 127) * c >> 15) - ((y - 127) * s >> 15) + cx, ((x - 127) * s >> 15) + ((y - 127) * c >> 15) + cy};
+void Poly(HDC dc, const std::vector<OutlinePoint>& pts) {
+  std::vector<POINT> p;
+  p.reserve(pts.size());
+  for (const OutlinePoint& o : pts) {
+    int16_t x = 0, y = 0;
+    ConvertPoint(o.x, o.y, &x, &y);
+    p.push_back(POINT{x, y});
   }
-};
+  if (!p.empty()) Polygon(dc, p.data(), int(p.size()));
+}
 
-// Reads pairs from pos up to a marker pair (one of the markers); returns the marker's first
-// byte, or -1 at the end of the block.
-int ReadPolygon(const uint8_t* p, size_t n, size_t* pos, const Turn& t, std::vector<POINT>* out, bool hull) {
-  out->clear();
-  bool first = true;
-  while (*pos + 1 < n) {
-    const int x = p[*pos], y = p[*pos + 1];
-    *pos += 2;
-    const bool marker = x == y && (x == 0 || (!hull && (x == 2 || x == 3)));
-    if (marker && (hull || !(first || out->size() == 1))) return x;
-    if (out->size() < size_t(kMaxPolygon)) out->push_back(t.At(x, y));
-    first = false;
+void Line(HDC dc, int x, int y, const char* text) { TextOut(dc, x, y, text, int(std::strlen(text))); }
+
+// The description of an enemy, or the class, name and group of an own unit.
+void NameLines(HDC dc, const Unit* unit) {
+  char part[80], text[100];
+  const int x = cwhalf, y = chhalf / 2;
+  if (unit->Group->Side != FriendlySide) {
+    Line(dc, x, y, MakeTargetDescString(part, unit));
+    return;
   }
-  return -1;
+  std::snprintf(text, sizeof text, "Class: %s", GetUnitClass(part, unit));
+  Line(dc, x, y, text);
+  std::snprintf(text, sizeof text, "Name : %.*s", int(sizeof unit->Name), unit->Name);
+  Line(dc, x, y + charHeight + 1, text);
+  std::snprintf(text, sizeof text, "Group: %.*s", int(sizeof unit->Group->Id), unit->Group->Id);
+  Line(dc, x, y + 2 * charHeight + 1, text);
+}
+
+bool AnyHit(const int16_t* flags, int16_t count) {
+  for (int i = 0; i < count; ++i)
+    if (flags[i] & kShotHit) return true;
+  return false;
 }
 
 }  // namespace
 
-int ShipOutlineNumber(const Unit* unit) {
-  if (!unit) return -1;
-  const int kind = annex_kind(unit->Class);
-  if (kind != kShipAnnex && kind != kSubAnnex) return -1;
-  const uint8_t* rec = annex_record(unit->Class);
-  if (!rec) return -1;
-  int picture = annex_u16(rec, 2);
-  const int bs = BattleSetNumber;
-  if (kind == kShipAnnex && (bs == 8 || bs == 12 || bs == 16) && picture == 238) picture = 23;
-  if (kind == kSubAnnex && bs == 4 && (picture == 143 || picture == 145 || picture == 146)) picture = 148;
-  return picture;
+void SetShipTurn(int16_t courseDegrees, int16_t cx, int16_t cy) {
+  const int32_t a = TurnSlivers(courseDegrees);
+  gShipTurn = ShipTurn{icos(a), isin(a), cx, cy};
 }
 
-void ShowShip(HDC dc, Unit* unit, const int16_t*, int16_t, const int16_t*, int16_t count, int16_t cx, int16_t cy) {
-  if (!dc || !unit || !unit->Group || !std::strchr("SCU", unit->Type) || !unit->Type) return;
-  if (count != 0 && unit->Group->Side != FriendlySide && unit->Contact == 0) return;
-  const int picture = ShipOutlineNumber(unit);
-  if (picture < 0) return;
-  std::vector<uint8_t> res;
-  if (!ReadWholeResource(kOutlineResource, res)) return;
-  const size_t entry = size_t(picture) * 8;
-  if (entry + 8 > res.size()) return;
-  const uint32_t offset = annex_u32(res.data(), int(entry));
-  const uint32_t length = annex_u32(res.data(), int(entry) + 4) & 0xFFFF;
-  if (offset < 1 || offset > 2000000 || uint64_t(offset) + length > res.size()) return;
-  const uint8_t* p = res.data() + offset;
-  const int32_t heading = DegSliver(unit->Course);
-  const Turn t{icos(heading), isin(heading), cx, cy};
+void ConvertPoint(int16_t x, int16_t y, int16_t* outX, int16_t* outY) {
+  const int64_t dx = x - 127, dy = y - 127;
+  const ShipTurn& t = gShipTurn;
+  *outX = int16_t(((dx * t.c) >> 15) - ((dy * t.s) >> 15) + t.cx);
+  *outY = int16_t(((dx * t.s) >> 15) + ((dy * t.c) >> 15) + t.cy);
+}
 
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+void HitPositions(int minY, int maxY, int16_t hx[8], int16_t hy[8]) {
+  const ShipTurn& t = gShipTurn;
+  const int step = (maxY - minY) / 9 + 1;
+  for (int i = 0; i < 8; ++i) {
+    const int64_t p = minY + (i + 1) * step;
+    hx[i] = int16_t(t.cx - ((p * t.s) >> 15));
+    hy[i] = int16_t(t.cy + ((p * t.c) >> 15));
+  }
+}
+
+void DrawShipOutline(HDC dc, const ShipOutline& outline) {
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
-  std::vector<POINT> poly;
-  size_t pos = 0;
-  if (ReadPolygon(p, length, &pos, t, &poly, true) >= 0 && poly.size() > 2) Polygon(dc, poly.data(), int(poly.size()));
-  bool secondSeen = false;
-  for (;;) {
-    const int marker = ReadPolygon(p, length, &pos, t, &poly, false);
-    if (marker < 0) break;
-    bool light = marker == 3 || (marker == 2 && secondSeen);
-    if (marker == 2) secondSeen = true;
-    SelectObject(dc, GetStockObject(light ? LTGRAY_BRUSH : DKGRAY_BRUSH));
-    if (poly.size() > 2) Polygon(dc, poly.data(), int(poly.size()));
-    if (marker == 3) break;
+  Poly(dc, outline.hull);
+  for (const ShipOutline::Deck& d : outline.decks) {
+    SelectObject(dc, GetStockObject(d.light ? LTGRAY_BRUSH : DKGRAY_BRUSH));
+    Poly(dc, d.points);
   }
   SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+}
 
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  char text[64], part[40];
-  const int x = cwhalf, y = chhalf / 2;
-  if (unit->Group->Side != FriendlySide) {
-    MakeTargetDescString(part, unit);
-    TextOut(dc, x, y, part, int(std::strlen(part)));
-  } else {
-    GetUnitClass(part, unit);
-    std::snprintf(text, sizeof text, "Class: %s", part);
-    TextOut(dc, x, y, text, int(std::strlen(text)));
-    std::snprintf(text, sizeof text, "Name : %.*s", int(sizeof unit->Name), unit->Name);
-    TextOut(dc, x, y + charHeight + 1, text, int(std::strlen(text)));
-    std::snprintf(text, sizeof text, "Group: %.4s", unit->Group->Id);
-    TextOut(dc, x, y + 2 * charHeight + 1, text, int(std::strlen(text)));
+void ShowShip(HDC dc, Unit* unit, const int16_t* hits, int16_t bearing, const int16_t* flags, int16_t count,
+              int16_t cx, int16_t cy) {
+  if (!unit || !unit->Group || !unit->Type || !std::strchr("SCU", unit->Type)) return;
+  if (count > kMaxShots) count = kMaxShots;
+  if (count > 0 && (!hits || !flags)) return;
+  if (count != 0 && unit->Group->Side != FriendlySide && unit->Contact == 0) return;
+  if (count > 0) {
+    if (flags[0] & kShotOutgoing) {
+      if (!AnimationFlags[0]) return;
+    } else if (!AnimationFlags[2]) {
+      if (!AnyHit(flags, count) || (!unit->TacShown && !unit->Group->OpShown)) return;
+      myStopSound();
+      myPlaySound(HitSound(flags[0]));
+      MapHit(unit);
+      return;
+    }
   }
-  SetBkMode(dc, oldMode);
+  if (!dc && count == 0) return;
+  HCURSOR previous = SetCursor(hcurWait ? hcurWait : LoadCursor(nullptr, IDC_WAIT));
+  ShipOutline outline;
+  const int picture = ShipOutlineNumber(unit);
+  if (picture < 0 || !ReadShipOutline(picture, &outline) || (!dc && !IsWindow(hwndUpperReport))) {
+    SetCursor(previous);
+    return;
+  }
+  const bool pane = !dc;
+  if (pane) {
+    ShowWindow(hwndUpperReport, SW_SHOWNOACTIVATE);
+    SetWindowPos(hwndUpperReport, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (IsWindow(hwndMDIClient) && IsWindow(hwndMiniReport))
+      SendMessage(hwndMDIClient, WM_MDIACTIVATE, WPARAM(hwndMiniReport), 0);
+    InvalidateRect(hwndUpperReport, nullptr, TRUE);
+    UpdateWindow(hwndUpperReport);
+    dc = GetDC(hwndUpperReport);
+  }
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  HGDIOBJ oldPen = SelectObject(dc, GetCurrentObject(dc, OBJ_PEN));
+  SetShipTurn(unit->Course, cx, cy);
+  DrawShipOutline(dc, outline);
+  int16_t hx[8], hy[8];
+  HitPositions(outline.minY, outline.maxY, hx, hy);
+  if (count != 0) NameLines(dc, unit);
+  const RECT picture2{0, 0, 2 * cx, 2 * cy};
+  ShipHit(dc, picture2, unit, hx, hy, hits, flags, count, bearing);
+  SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
+  SetBkMode(dc, oldMode);
+  if (pane) {
+    myStopSound();
+    Delay(2);
+    ReleaseDC(hwndUpperReport, dc);
+    ShowWindow(hwndUpperReport, SW_HIDE);
+    SetWindowPos(hwndUpperReport, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  SetCursor(previous);
+}
+
+void ShowShipAnim(Unit* unit, const int16_t* impacts, int16_t heading, const int16_t* types, int16_t count) {
+  RECT rc{0, 0, 0, 0};
+  if (!IsWindow(hwndUpperReport) || !GetClientRect(hwndUpperReport, &rc)) return;
+  ShowShip(nullptr, unit, impacts, heading, types, count, int16_t(rc.right / 2), int16_t(rc.bottom / 2));
 }

@@ -42,15 +42,6 @@ namespace {
 
 const std::string kGameDir = std::string(SEAVANE_BINARY_DIR) + "/game";
 
-int RowOf(HWND lv, const char* text, int column) {
-  for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
-    char cell[64] = {};
-    ListView_GetItemText(lv, r, column, cell, sizeof cell);
-    if (std::string(cell).find(text) != std::string::npos) return r;
-  }
-  return -1;
-}
-
 int AttackEvents(Group* g) {
   int n = 0;
   for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next)

@@ -1,5 +1,5 @@
-// Aids of the shell's game tests: a group found by a unit's name, and screenshots for people to
-// look at (the frame with an owned popup drawn over it).
+// Aids of the shell's game tests: a group found by a unit's name, a list-view row by its text,
+// and screenshots for people to look at (the frame with an owned popup drawn over it).
 #pragma once
 
 #include <QImage>
@@ -18,6 +18,16 @@ inline Group* GroupWithUnit(const char* name) {
     for (Unit* u = g->Units; u; u = u->GroupNext)
       if (std::string(u->Name) == name) return g;
   return nullptr;
+}
+
+// The first row of a list view whose column holds text, or -1.
+inline int RowOf(HWND lv, const char* text, int column) {
+  for (int r = 0; r < ListView_GetItemCount(lv); ++r) {
+    char cell[64] = {};
+    ListView_GetItemText(lv, r, column, cell, sizeof cell);
+    if (std::string(cell).find(text) != std::string::npos) return r;
+  }
+  return -1;
 }
 
 // The frame with an owned popup drawn over it at its place on the screen, as one picture.

@@ -265,8 +265,16 @@ TEST_F(CommandsTest, TogglesAndUnbuiltCommands) {
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0], "Pause/Resume Game");
   g_boxes.clear();
-  for (int id : {40019, 40022, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Range Circles", "Game Options", "About Seavane"}));
+  // The settings commands open their dialogs instead of a refusal.
+  std::vector<int> opened;
+  SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
+    opened.push_back(tpl->id);
+    PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  for (int id : {40019, 40020, 40021, 40022, 40024, 40033}) FullScreen_OnCommand(hwndFullScreen, id, nullptr, 0);
+  SetDialogInitHook(nullptr);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(opened, (std::vector<int>{119, 120, 121, 122, 125, 108}));
 }
 
 TEST_F(CommandsTest, LaunchingOrLandingAirGroupsTakeNoOrders) {
