@@ -9,7 +9,9 @@ namespace {
 
 constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 // The select modes: the program's small dialog class, shown as soon as they are made.
-constexpr DWORD kSelect = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+// The patrol-point picker: a bordered pop-up of the program's small dialog class, which draws its
+// caption in the top rows of the client area; shown as soon as it is made.
+constexpr DWORD kSelect = WS_POPUP | WS_BORDER | WS_VISIBLE;
 constexpr DWORD kRadioFirst = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
 constexpr DWORD kTab = WS_TABSTOP;
@@ -97,7 +99,7 @@ const DialogItem k156[] = {
 const DialogTemplate kAircraftTemplates[] = {
     {111, "-title-", kModal, 0, 0, 297, 184, nullptr, nullptr, 0, k111, std::size(k111)},
     {135, "Aircraft Transfer", kModal, 0, 0, 185, 43, nullptr, nullptr, 0, k135, std::size(k135)},
-    {144, "", kSelect, 0, 0, 188, 43, "SEAVANEDLG", nullptr, 0, k144, std::size(k144)},
+    {144, "", kSelect, 0, 0, 188, 49, "SEAVANEDLG", nullptr, 0, k144, std::size(k144)},
     {145, "Select Destination Type", kModal, 0, 0, 152, 64, nullptr, nullptr, 0, k145, std::size(k145)},
     {146, "Repeat Air Operation", kModal, 0, 0, 194, 88, nullptr, nullptr, 0, k146, std::size(k146)},
     {156, "Ready Aircraft", kModal, 0, 0, 291, 166, nullptr, nullptr, 0, k156, std::size(k156)},

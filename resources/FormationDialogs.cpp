@@ -41,7 +41,7 @@ const DialogItem k154[] = {
 };
 
 const DialogTemplate kFormationTemplates[] = {
-    {153, "Formation Editor", kSelect, 0, 0, 155, 188, "SEAVANEDLG", nullptr, 0, k153, std::size(k153)},
+    {153, "Formation Editor", kSelect, 0, 0, 155, 188, nullptr, nullptr, 0, k153, std::size(k153)},
     {154, "Set Zone Radius", kModal, 0, 0, 146, 75, nullptr, nullptr, 0, k154, std::size(k154)},
 };
 

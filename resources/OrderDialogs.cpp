@@ -9,7 +9,9 @@ namespace {
 
 constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 // The path editor: the program's small dialog class, shown as soon as it is made.
-constexpr DWORD kEditor = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+// The path editor: a bordered pop-up of the program's small dialog class, which draws its caption
+// in the top rows of the client area.
+constexpr DWORD kEditor = WS_POPUP | WS_BORDER | WS_VISIBLE;
 constexpr DWORD kTab = WS_TABSTOP;
 constexpr DWORD kRadioFirst = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -155,7 +157,7 @@ const DialogTemplate kOrderTemplates[] = {
     {138, "Set Speed and Depth", kModal, 0, 0, 214, 130, nullptr, nullptr, 0, k138, std::size(k138)},
     {139, "Find Range Bearing", kModal, 0, 0, 208, 80, nullptr, nullptr, 0, k139, std::size(k139)},
     {140, "Enter Time Delta for Event", kModal, 0, 0, 208, 100, nullptr, nullptr, 0, k140, std::size(k140)},
-    {155, "", kEditor, 0, 0, 301, 136, "SEAVANEDLG", nullptr, 0, k155, std::size(k155)},
+    {155, "", kEditor, 0, 0, 301, 142, "SEAVANEDLG", nullptr, 0, k155, std::size(k155)},
 };
 
 }  // namespace
