@@ -1262,6 +1262,29 @@ HWND GetActiveWindow() { return H(g_active); }
 HWND GetForegroundWindow() { return H(g_active); }
 BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || W(hwnd); }
 
+namespace {
+
+bool OwnedBy(const Window* w, const Window* owner) {
+  for (const Window* o = w->owner; o; o = o->owner)
+    if (o == owner) return true;
+  return false;
+}
+
+// Raises the visible windows the given one owns, in their top-level order, and moves them to the
+// top of that order.
+void RaiseOwnedWindows(Window* owner) {
+  std::vector<Window*> owned;
+  for (Window* t : g_topLevels)
+    if (t != owner && t->visible && OwnedBy(t, owner)) owned.push_back(t);
+  for (Window* t : owned) {
+    if (t->widget) t->widget->raise();
+    g_topLevels.erase(std::remove(g_topLevels.begin(), g_topLevels.end(), t), g_topLevels.end());
+    g_topLevels.push_back(t);
+  }
+}
+
+}  // namespace
+
 HWND SetActiveWindow(HWND hwnd) {
   Window* w = W(hwnd);
   if (!w) return nullptr;
@@ -1282,6 +1305,9 @@ HWND SetActiveWindow(HWND hwnd) {
   // Keep the layer's top-level order (last = topmost) in step.
   g_topLevels.erase(std::remove(g_topLevels.begin(), g_topLevels.end(), top), g_topLevels.end());
   g_topLevels.push_back(top);
+  // Owned windows stay above their owner: without a window manager nothing else keeps a
+  // modeless dialog from going under the frame that was just raised.
+  RaiseOwnedWindows(top);
   SendMessage(topH, WM_NCACTIVATE, TRUE, 0);
   if (W(topH)) SendMessage(topH, WM_ACTIVATE, MAKEWPARAM(WORD(WA_ACTIVE), 0), reinterpret_cast<LPARAM>(oldH));
   return oldH;

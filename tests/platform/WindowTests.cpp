@@ -276,6 +276,26 @@ TEST(Paint, BeginPaintErasesAndClipsToTheUpdateRegion) {
   DestroyWindow(w);
 }
 
+// ---- Stacking ----
+
+// An owned window stays above its owner when the owner is activated (a click on the frame
+// under a modeless dialog), as no window manager may be there to keep it so.
+TEST(Stacking, OwnedWindowsStayAboveTheirActivatedOwner) {
+  RegisterLogClass("StackOwner");
+  HWND owner = CreateWindowEx(0, "StackOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND sheet = CreateWindowEx(0, "StackOwner", "sheet", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr, nullptr, nullptr);
+  HWND hidden = CreateWindowEx(0, "StackOwner", "hidden", WS_POPUP, 10, 10, 50, 50, owner, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowEx(0, "StackOwner", "other", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(sheet);
+  SetActiveWindow(other);
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetTopWindow(nullptr), sheet);
+  EXPECT_EQ(GetWindow(sheet, GW_HWNDPREV), owner) << "the sheet right above its owner";
+  EXPECT_EQ(GetActiveWindow(), owner) << "the owner stays the active window";
+  for (HWND w : {other, owner}) DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(hidden));
+}
+
 // ---- Nested modal loops ----
 
 TEST(Modal, NestedLoopKeepsPaintingWhileOwnerDisabled) {
