@@ -22,6 +22,7 @@
 #include "dialogs/UnitDisplays.h"
 #include "dialogs/SettingsDialogs.h"
 #include "platform/WinHelp.h"
+#include "sim/AirRefuelling.h"
 #include "shell/MapDrawing.h"
 #include "shell/Help.h"
 #include "shell/MapWindows.h"
@@ -59,19 +60,20 @@ namespace {
 
 constexpr int kMenuIntercept = 40008;
 
-// Commands whose dialogs the program does not have yet, with the title of their refusal.
-struct Unbuilt {
-  int id;
-  const char* title;
-};
-constexpr Unbuilt kUnbuilt[] = {
-    {40034, "Air Refuel"},
-};
-
-const char* UnbuiltTitle(int id) {
-  for (const Unbuilt& u : kUnbuilt)
-    if (u.id == id) return u.title;
-  return nullptr;
+// The player's refuelling order for an air group: its free tanker starts handing out fuel in
+// 30 s; without one, or with a refuelling already ordered, a beep.
+void AirRefuelOrder(Group* g) {
+  Unit* tanker = nullptr;
+  if (!Is_Full_Tanker_Plane_Available(g, &tanker) || !tanker || Is_Refuel_Event_Already_Set(g)) {
+    MessageBeep(0);
+    return;
+  }
+  uint8_t* order = NewAirRefuelOrder(tanker, g->Side, true);
+  if (!order) return;
+  char id[32], text[96];
+  std::snprintf(text, sizeof text, "Tanker Unit %s starting refueling!", GetUnitId(tanker, id));
+  MessageLine(text, 0);
+  PostSeavaneEvent(g, static_cast<int8_t>(tanker->Number), kEvAirRefuel, order, kEventCountdown, 30);
 }
 
 HMENU FrameMenu() { return IsWindow(hwndFullScreen) ? GetMenu(hwndFullScreen) : nullptr; }
@@ -226,13 +228,6 @@ void LaunchOrLandOrder(Group* g, SeavaneEvent* edited) {
 
 }  // namespace
 
-bool IsUnbuiltCommand(int id) { return UnbuiltTitle(id) != nullptr; }
-
-void RefuseUnbuiltCommand(const char* title) {
-  ClearDtext();
-  HandleMessageDialog(title, "  OK  ", nullptr, 0, "This command is not available in this version.");
-}
-
 int16_t NotLandingLaunching() {
   const Group* g = ActGroupPtr;
   if (!IsAir(g)) return 1;
@@ -307,9 +302,7 @@ void MenuOrders(int id, SeavaneEvent* edited) {
       HandleDialog17(edited);
       break;
     case 40034:
-      // Air refuelling needs the tanker test of the refuelling orders; until then no tanker is
-      // found and the command only beeps, as it does without a tanker.
-      if (ActiveWindow == 3 && !editor && g && g->Side == FriendlySide && IsAir(g)) MessageBeep(0);
+      if (ActiveWindow == 3 && !editor && g && g->Side == FriendlySide && IsAir(g)) AirRefuelOrder(g);
       break;
   }
   if (editor) {
@@ -414,7 +407,6 @@ void FullScreen_OnCommand(HWND hwnd, int id, HWND, UINT) {
       break;
     case 40046: SendMessage(hwndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0); break;
     default:
-      if (const char* title = UnbuiltTitle(id)) RefuseUnbuiltCommand(title);
       break;
   }
 }

@@ -26,7 +26,3 @@ void _svshow(int id, int show);
 // disabled and the menu item greyed; enable undoes both.
 void _cmdenable(HMENU menu, int id);
 void _cmddisable(HMENU menu, int id);
-// The message box of a command whose dialog the program does not have yet.
-void RefuseUnbuiltCommand(const char* title);
-// Commands that answer with RefuseUnbuiltCommand until their dialogs exist.
-bool IsUnbuiltCommand(int id);

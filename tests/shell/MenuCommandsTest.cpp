@@ -35,6 +35,9 @@
 #include "state/Options.h"
 #include "state/Records.h"
 #include "state/DisplayNames.h"
+#include "sim/EventQueue.h"
+#include "state/BattlesetDatabase.h"
+#include "tests/fakes/GameRecords.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -275,6 +278,55 @@ TEST_F(CommandsTest, TogglesAndUnbuiltCommands) {
   SetDialogInitHook(nullptr);
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_EQ(opened, (std::vector<int>{119, 120, 121, 122, 125, 108}));
+}
+
+// Alt+R over an air group of the player: its tanker is ordered to refuel the group once, told on
+// the message line; a second order, or a group without a tanker, beeps.
+// Carrier Strike, whose airfield keeps tankers.
+class CarrierStrikeCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
+    ASSERT_TRUE(scripted_selector::StartGame(kGameDir, scripted_selector::CarrierStrike));
+    SetMessageDialogHook(RecordBox);
+    fAutoTest = 0;
+  }
+  void TearDown() override {
+    SetMessageDialogHook(nullptr);
+    if (IsWindow(hwndFullScreen)) scripted_selector::CloseGame();
+  }
+};
+
+TEST_F(CarrierStrikeCommands, AirRefuelOrdersTheGroupsTankerOnce) {
+  // A flight on the scenario's tanker loadout, in the air as a group of its own.
+  uint16_t tankerLoadout = kNoAnnex, plane = kNoAnnex;
+  for (int i = 0; i < AnnexMemRecCount[kLoadoutAnnex] && tankerLoadout == kNoAnnex; ++i)
+    if (annex_record(uint16_t(kLoadoutAnnex << 12 | i))[12] == 2) tankerLoadout = uint16_t(kLoadoutAnnex << 12 | i);
+  for (const Unit* u = Bhead.FirstUnit; u && plane == kNoAnnex; u = u->Next)
+    if (u->Planes) plane = u->Planes->Plane;
+  if (tankerLoadout == kNoAnnex || plane == kNoAnnex) GTEST_SKIP() << "no tanker loadout or aircraft in the scenario";
+  Group* air = test_records::MakeGroup('A', Bhead.FirstGroup->Lat, FriendlySide);
+  Unit* tanker = test_records::MakeUnit(air, 'A');
+  tanker->Class = plane;
+  tanker->Air = alloc_AirRec();
+  tanker->Air->Count = 2;
+  MntRec* loadout = alloc_MntRec();
+  loadout->Mount = tankerLoadout;
+  tanker->Mounts = loadout;
+  ActGroupPtr = air;
+  ActiveWindow = 3;
+  auto refuels = [&] {
+    int n = 0;
+    for (const SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) n += SeavaneEventType(e) == kEvAirRefuel && e->Group == air;
+    return n;
+  };
+  FullScreen_OnCommand(hwndFullScreen, 40034, nullptr, 0);
+  EXPECT_EQ(refuels(), 1);
+  char id[32];
+  EXPECT_EQ(std::string(szMessage), std::string("Tanker Unit ") + GetUnitId(tanker, id) + " starting refueling!");
+  FullScreen_OnCommand(hwndFullScreen, 40034, nullptr, 0);
+  EXPECT_EQ(refuels(), 1) << "one refuelling at a time";
+  ActGroupPtr = nullptr;
 }
 
 TEST_F(CommandsTest, LaunchingOrLandingAirGroupsTakeNoOrders) {
