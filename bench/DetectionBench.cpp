@@ -27,13 +27,12 @@
 #include "state/BattlesetParameters.h"
 #include "tests/fakes/FakeSeam.h"
 #include "tests/fakes/GameUnderWay.h"
+#include "bench/VemoBenchGame.h"
 
 namespace {
 
 constexpr int kLargeScenario = 2;
 constexpr int32_t kSliversPerDegree = 372827;
-
-int64_t PinnedCalendar() { return 1700000000; }
 
 int CountUnits() {
   int n = 0;
@@ -111,23 +110,9 @@ void CloneGroups(int copies) {
   ResetAllUnitSearchRanges();
 }
 
-bool ChooseBattleset() {
-  static int chosen = -1;
-  if (chosen >= 0) return chosen == 1;
-  chosen = 0;
-  const std::string path = std::string(SEAVANE_GAME_DIR) + "/VEMO.RES";
-  if (!std::ifstream(path).good()) return false;
-  fake_seam::battleset_path = path;
-  std::memcpy(BattleSetResFileName, "VEMO", 5);
-  if (!SetupAfterBattleSetSelector()) return false;
-  SetCalendarClock(PinnedCalendar);
-  chosen = 1;
-  return true;
-}
-
 // Loads the large scenario afresh with its groups under way; false when the battleset is not built.
 bool LoadLargeScenario(int copies, bool listener) {
-  if (!ChooseBattleset()) return false;
+  if (!vemo_bench::ChooseBattleset()) return false;
   if (!test_records::StartScenario(kLargeScenario, 0, 99, false)) return false;
   test_records::GiveEveryGroupWay();
   if (copies > 1) CloneGroups(copies);
@@ -153,16 +138,6 @@ void WorkCounters(benchmark::State& state, const SearchWork& before) {
 
 // Updates at one time factor (captured) for copies of every group (the argument). Each run
 // plays the same three game hours from the freshly loaded scenario.
-// Time spent in each phase of the passes, from the phase observer: the time since the last
-// phase ended (for phase 0 it holds the master lists' re-sort before it).
-std::chrono::steady_clock::time_point gPhaseClock;
-double gPhaseSeconds[21];
-void TimePhase(int16_t phase) {
-  const auto now = std::chrono::steady_clock::now();
-  if (phase >= 0 && phase <= 20) gPhaseSeconds[phase] += std::chrono::duration<double>(now - gPhaseClock).count();
-  gPhaseClock = now;
-}
-
 void BM_Update(benchmark::State& state, int32_t factor) {
   const int copies = static_cast<int>(state.range(0));
   if (!LoadLargeScenario(copies, false)) {
@@ -172,19 +147,19 @@ void BM_Update(benchmark::State& state, int32_t factor) {
   NewTimeFactor = factor;
   uint32_t tick = 1000;
   const SearchWork before = SearchWorkDone;
-  std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
-  const PhaseObserver old = SetPhaseObserver(TimePhase);
+  vemo_bench::PhaseTimes::Clear();
+  const PhaseObserver old = SetPhaseObserver(vemo_bench::PhaseTimes::Observe);
   for (auto _ : state) {
     tick += 60;
-    gPhaseClock = std::chrono::steady_clock::now();
+    vemo_bench::PhaseTimes::Start();
     SimulationUpdate(tick);
     fake_seam::calls.clear();
   }
   SetPhaseObserver(old);
   WorkCounters(state, before);
   const double n = static_cast<double>(state.iterations());
-  state.counters["sweep_ms"] = gPhaseSeconds[4] * 1000 / n;
-  state.counters["movement_ms"] = gPhaseSeconds[0] * 1000 / n;
+  state.counters["sweep_ms"] = vemo_bench::PhaseTimes::seconds[4] * 1000 / n;
+  state.counters["movement_ms"] = vemo_bench::PhaseTimes::seconds[0] * 1000 / n;
 }
 BENCHMARK_CAPTURE(BM_Update, factor30, 30)
     ->ArgName("copies")->Arg(1)->Arg(4)->Iterations(3 * 3600 / 30)->Unit(benchmark::kMillisecond);

@@ -54,12 +54,17 @@ Unit* FindAirTarget(Unit* d, Unit* previous) {
   const uint8_t side = d->Group->Side == 0 ? 1 : 0;
   const int64_t after = previous && IsValidPtr(previous) ? Key(previous, RangeNm(d, previous)) : -1;
   const int32_t close = reach / 4 < 20 ? reach / 4 : 20;
+  // A range is never shorter than the difference in latitude: a unit farther north or south
+  // than the reach (with a margin for rounding) is out of reach without working out its range.
+  const int64_t latitudeReach = int64_t{NM_DU(static_cast<int16_t>(reach < 32000 ? reach + 2 : 32767))} * 102 / 100;
   Unit* best = nullptr;
   int64_t bestKey = INT64_MAX;
   for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
     if (g->Side != side) continue;
     for (Unit* u = g->Units; u; u = u->GroupNext) {
       if (u == previous || !Candidate(u, d)) continue;
+      const int64_t dLat = int64_t{d->Lat} - u->Lat;
+      if (dLat > latitudeReach || -dLat > latitudeReach) continue;
       const int32_t r = RangeNm(d, u);
       if (r > reach) continue;
       const int64_t key = Key(u, r);

@@ -18,20 +18,16 @@ class ListWalk {
   void Visit(const T* record) {
     if (count_ < kInline) {
       inline_[count_++] = record;
-    } else {
-      more_.push_back(record);
-      ++count_;
+      return;
     }
-    sorted_.clear();
+    // Kept in address order, so that a look-up never sorts.
+    more_.insert(std::lower_bound(more_.begin(), more_.end(), record, std::less<const T*>()), record);
+    ++count_;
   }
   bool Visited(const T* record) const {
-    if (sorted_.empty() && count_ != 0) {
-      // Walks seldom resume: the visited records are looked up only then, in a sorted copy.
-      sorted_.assign(inline_, inline_ + std::min(count_, kInline));
-      sorted_.insert(sorted_.end(), more_.begin(), more_.end());
-      std::sort(sorted_.begin(), sorted_.end(), std::less<const T*>());
-    }
-    return std::binary_search(sorted_.begin(), sorted_.end(), record, std::less<const T*>());
+    for (size_t i = 0; i < count_ && i < kInline; ++i)
+      if (inline_[i] == record) return true;
+    return std::binary_search(more_.begin(), more_.end(), record, std::less<const T*>());
   }
   // The record to handle next: next when it is still alive and belongs (stillMember), else the
   // first record from head (following nextOf) that is alive and not yet visited.
@@ -48,6 +44,5 @@ class ListWalk {
   static constexpr size_t kInline = 16;
   const T* inline_[kInline];
   size_t count_ = 0;
-  std::vector<const T*> more_;
-  mutable std::vector<const T*> sorted_;
+  std::vector<const T*> more_;  // the visited records past the first kInline, in address order
 };

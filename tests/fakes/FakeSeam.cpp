@@ -2,6 +2,7 @@
 
 #include "sim/Seam.h"
 #include "sim/EventQueue.h"
+#include "sim/StaffMessages.h"
 #include "state/SavedGame.h"
 #include "state/Primitives.h"
 #include "state/Records.h"
@@ -15,11 +16,13 @@ std::vector<std::string> calls;
 bool frame_exists = true;
 int16_t staff_answer = 0;
 void (*staff_meanwhile)(uint16_t mode) = nullptr;
+bool unattended = false;
 void reset() {
   calls.clear();
   frame_exists = true;
   staff_answer = 0;
   staff_meanwhile = nullptr;
+  unattended = false;
   allocation_plan.clear();
   allocation_executes = false;
   target_type_answer = 0;
@@ -39,7 +42,13 @@ int16_t Staff(uint16_t side, uint16_t mode, uint16_t picture, const char* text, 
   fake_seam::calls.push_back("Staff " + std::to_string(side) + " " + std::to_string(mode) + " " +
                              std::to_string(picture) + ": " + (text ? text : ""));
   if (fake_seam::staff_meanwhile) fake_seam::staff_meanwhile(mode);
+  if (fake_seam::unattended) return fake_seam::UnattendedStaffAnswer(mode);
   return fake_seam::staff_answer;
+}
+int16_t fake_seam::UnattendedStaffAnswer(uint16_t mode) {
+  // The computer's side answers by the same table; the "play on?" question has no automatic
+  // button there and takes Yes.
+  return fDefaultClose ? 0 : StaffRuleAnswer(mode);
 }
 void CleanUpAfterStaff() { fake_seam::calls.push_back("CleanUpAfterStaff"); }
 void MessageLine(const char* text, int16_t) {
@@ -136,6 +145,13 @@ FAKE_SEAM_WEAK int16_t GetTargetType(Group* attacker, Group* target) {
   fake_seam::calls.push_back("GetTargetType " + GroupName(attacker) + " " + GroupName(target));
   if (fake_seam::target_type_answer) return fake_seam::target_type_answer;
   return target ? target->Type : -1;
+}
+
+void fake_seam::PlayUnattended() {
+  unattended = true;
+  intercept_answer = 0;
+  message_answer = 1;
+  allocation_executes = true;
 }
 
 // Saved games: the shell's view globals live here.

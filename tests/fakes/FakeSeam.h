@@ -20,6 +20,15 @@ extern int16_t staff_answer;
 extern void (*staff_meanwhile)(uint16_t mode);
 // Path of the file OpenBattleSetResFile opens (empty: it fails).
 extern std::string battleset_path;
+// Unattended play (reset clears it): Staff answers at once as unattended mode does, by the
+// button its table names for the mode (OK gives the mode word, Cancel 0, the third button -1),
+// and where unattended mode waits for the player it gives a headless run's fixed answer: the
+// "play on?" question (mode 0x20) Yes, the sinking report (Cancel made the default) Cancel.
+extern bool unattended;
+int16_t UnattendedStaffAnswer(uint16_t mode);
+// Unattended play with the dialogs' fixed answers: intercepts cancelled, message boxes closed
+// by their first button, planned attacks executed.
+void PlayUnattended();
 // Answer of HandleIntercept (not reset): 1 when the player would send aircraft.
 extern int16_t intercept_answer;
 // Answer of HandleMessageDialog (not reset; 1 = the first button).

@@ -18,8 +18,10 @@ namespace test_records {
 
 // Loads a scenario of the chosen battleset as a new game does, with the default options (and
 // storms when weather is set), the player on the given side and the generator seeded; false
-// (szScenarioError says why) when it cannot be loaded.
-inline bool StartScenario(int number, uint8_t side, uint32_t seed, bool weather) {
+// (szScenarioError says why) when it cannot be loaded. flags chooses the scenario's source as
+// LoadScenario's do (kLoadUserScenario: the file UserScenFileName).
+inline bool StartScenario(int number, uint8_t side, uint32_t seed, bool weather,
+                          int16_t flags = kLoadBattlesetScenario) {
   SetDefaultOptions();
   std::memset(GameOptions, 0, sizeof GameOptions);
   if (weather) GameOptions[kOptWeather] = 1;
@@ -31,7 +33,7 @@ inline bool StartScenario(int number, uint8_t side, uint32_t seed, bool weather)
   delete_old_memory();
   assign_group_id(nullptr);
   init_global_variables();
-  return LoadScenario(kLoadBattlesetScenario) != 0;
+  return LoadScenario(flags) != 0;
 }
 
 // Every group under way, so that movement and the sweep have much to do (a queued speed order

@@ -589,4 +589,34 @@ TEST_F(AirDoctrine, AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
   EXPECT_EQ(FindAirTarget(defender, far->Units), nullptr);
 }
 
+// At the edge of reach straight north, south, east and west: a target just inside is taken, one
+// just beyond is not, whichever way it lies.
+TEST_F(AirDoctrine, AirDefenceReachIsTheSameInEveryDirection) {
+  struct Case {
+    const char* what;
+    int32_t bearing;
+    int32_t tenths;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"north, inside", 0, 399, true},           {"north, beyond", 0, 410, false},
+      {"south, inside", 2 * kSliver90, 399, true}, {"south, beyond", 2 * kSliver90, 410, false},
+      {"east, inside", kSliver90, 399, true},     {"east, beyond", kSliver90, 410, false},
+      {"west, inside", 3 * kSliver90, 399, true}, {"west, beyond", 3 * kSliver90, 410, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_records::ClearGame();
+    Group* ours = Make('S', 0);
+    Unit* defender = ours->Units;
+    defender->AirRange = 400;
+    Group* g = Make('A', 1);
+    PlaceFrom(g, ours, c.tenths, c.bearing);
+    g->Units->Contact = 2;
+    g->Units->Air = alloc_AirRec();
+    g->Units->Air->Count = 2;
+    EXPECT_EQ(FindAirTarget(defender, nullptr), c.counts ? g->Units : nullptr);
+  }
+}
+
 }  // namespace
