@@ -189,6 +189,10 @@ uint8_t SetUp(uint16_t flags) {
   StopSong();  // the music of the game that ended
   CloseWeaponDetail();
   delete_old_memory();
+  // No pointer into the old game remains: its freed records can go now.
+  TarGroupPtr = nullptr;
+  GlobalGroupPtr = nullptr;
+  ReleaseDeadRecords();
   assign_group_id(nullptr);
   init_global_variables();
   SetUpRestoredGame = false;

@@ -327,10 +327,15 @@ TEST_F(GameTest, ASavedGameOnTheCommandLineIsTriedOnceThenTheSelectorRuns) {
   EXPECT_TRUE(pszCmdLine.empty());
   EXPECT_EQ(ScenarioNumber, 0);
   EXPECT_TRUE(SaveGameName.empty());
+  // Records the game frees stay dead until the next set-up, which releases them all.
+  const size_t deadAfterLoad = DeadRecordCount();
+  for (int i = 0; i < 3 && Bhead.FirstUnit; ++i) free_Unit(Bhead.FirstUnit);
+  EXPECT_GT(DeadRecordCount(), deadAfterLoad);
   pszCmdLine = "/tmp/convoy.svj";  // slot 19: no battleset, no attempt
   ASSERT_EQ(::SetUp(0), 1);
   EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(pszCmdLine.empty());
+  EXPECT_EQ(DeadRecordCount(), deadAfterLoad) << "only what loading the same scenario again leaves";
   SetMessageDialogHook(nullptr);
   DestroyWindow(hwndFullScreen);
   EndGame();
