@@ -53,16 +53,7 @@ class AttackGame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kGameDir + "/VEMO.RES")) GTEST_SKIP() << "no compiled battleset";
-    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-    SetArtLibraryFolder((kGameDir + "/art").c_str());
-    WinTestUseFakeClock(5000);
-    WinTestSetClockAutoAdvance(1);
-    SetSelectorScreens({scripted_selector::Battleset, scripted_selector::Options, scripted_selector::CarrierStrike});
-    hInst = GetModuleHandle(nullptr);
-    ASSERT_TRUE(InitSystem());
-    fAutoTest = 1;  // the first event phase's staff question is answered unattended
-    ASSERT_EQ(::SetUp(0), 1);
-    fAutoTest = 0;
+    ASSERT_TRUE(scripted_selector::StartGame(kGameDir, scripted_selector::CarrierStrike));
     ASSERT_EQ(FriendlySide, 0);
     carrier = GroupWithUnit("Resolute");
     ASSERT_NE(carrier, nullptr);
