@@ -298,19 +298,6 @@ INT_PTR LoadoutReportDlg(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void MakeListColumns(HWND lv, const ListColumn* columns, int n, const char* key) {
-  for (int i = 0; i < n; ++i) {
-    LVCOLUMN col;
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = columns[i].width;
-    col.pszText = const_cast<char*>(columns[i].title);
-    ListView_InsertColumn(lv, i, &col);
-  }
-  if (key) RestoreListViewColumns(lv, key);
-  FixListViewMouse(lv);
-}
-
 // --- Lines -----------------------------------------------------------------------------------
 
 void CreateDetailLine(char* line, const char* name, int loaded, int quantity, char target, int channels, int range,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Win.h"
+#include "shell/DialogHelpers.h"
 
 struct Unit;
 
@@ -62,14 +63,6 @@ LoadoutRows MakeLoadoutRows(const Unit* unit, uint16_t aircraftType);
 std::string LoadoutReportCaption(const Unit* unit, uint16_t aircraftType);
 // The ReportMount DetailLoadoutReport shows for a loadout of a unit (or of no unit).
 ReportMount LoadoutReportMount(const Unit* unit, uint16_t loadoutId);
-
-// List-view columns of the order dialogs: made in order, their widths restored from the settings
-// under key (null: not stored), a press selecting the row under it.
-struct ListColumn {
-  const char* title;
-  int width;
-};
-void MakeListColumns(HWND listView, const ListColumn* columns, int n, const char* key);
 
 // Runs template 111 modally over owner for an aircraft type; the chosen loadout id, 0 on Cancel.
 uint16_t HandleLoadoutReport(HWND owner, Unit* unit, uint16_t aircraftType);

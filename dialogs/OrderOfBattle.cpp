@@ -105,19 +105,8 @@ void init_dialog(HWND dlg) {
   PostMessage(dlg, kFocusMessage, WPARAM(groups), 0);
   current_group = FindScrollGroup(0);
   HWND lv = GetDlgItem(dlg, kUnitList);
-  FixListViewMouse(lv);
-  const char* titles[3] = {"Units", "%Dmg", "#"};
-  const int widths[3] = {50, 30, 30};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMN col;
-    col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = widths[i];
-    col.pszText = const_cast<char*>(titles[i]);
-    col.iSubItem = i;
-    ListView_InsertColumn(lv, i, &col);
-  }
-  RestoreListViewColumns(lv, "BattleOrder");
+  static const ListColumn kUnitColumns[] = {{"Units", 50}, {"%Dmg", 30}, {"#", 30}};
+  MakeListColumns(lv, kUnitColumns, 3, "BattleOrder");
   fill_units(dlg);
 }
 

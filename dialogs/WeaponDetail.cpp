@@ -69,20 +69,6 @@ void SetParams(const MntRec* mounts, const char* name, int hullForm, int statusF
 
 const MntRec* SheetMounts() { return g_sheet.pp.mounts.empty() ? nullptr : g_sheet.pp.mounts.data(); }
 
-void AddColumns(HWND lv, std::initializer_list<std::pair<const char*, int>> columns, const char* key, bool* ok) {
-  int i = 0;
-  for (const auto& c : columns) {
-    LVCOLUMN col;
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = c.second;
-    col.pszText = const_cast<char*>(c.first);
-    if (ListView_InsertColumn(lv, i++, &col) < 0) *ok = false;
-  }
-  RestoreListViewColumns(lv, key);
-  FixListViewMouse(lv);
-}
-
 void BuildEntries() {
   g_sheet.count = GetReportMountList(SheetMounts(), g_sheet.entries, g_sheet.texts, g_sheet.is_grouped,
                                      g_sheet.pp.statusFlag);
@@ -121,12 +107,12 @@ bool InitSheet(HWND dlg) {
   const bool isNew = g_sheet.pp.isNew;
   if (isNew) {
     CenterDialog(dlg);
-    bool ok = true;
-    AddColumns(GetDlgItem(dlg, kMountList), {{"Weapon", 118}, {"Quantity", 64}}, "Weapons", &ok);
-    AddColumns(GetDlgItem(dlg, kAmmoList),
-               {{"Ammunition", 128}, {"Qty", 68}, {"Target", 72}, {"Range", 80}, {"Hit %", 40}, {"Damage", 68}},
-               "Ammo", &ok);
-    if (!ok) return false;
+    static const ListColumn kMountColumns[] = {{"Weapon", 118}, {"Quantity", 64}};
+    static const ListColumn kAmmoColumns[] = {{"Ammunition", 128}, {"Qty", 68},   {"Target", 72},
+                                              {"Range", 80},       {"Hit %", 40}, {"Damage", 68}};
+    const bool mounts = MakeListColumns(GetDlgItem(dlg, kMountList), kMountColumns, 2, "Weapons");
+    const bool ammo = MakeListColumns(GetDlgItem(dlg, kAmmoList), kAmmoColumns, 6, "Ammo");
+    if (!mounts || !ammo) return false;
   }
   BuildEntries();
   SetDlgItemText(dlg, kNameText, g_sheet.pp.name.c_str());

@@ -118,20 +118,6 @@ const char* AttackerKey() {
   return g_wa.pp && g_wa.pp->attacker && IsAir(g_wa.pp->attacker->Type) ? "AirTarget" : "NonAirTarget";
 }
 
-void MakeColumns(HWND lv, std::initializer_list<std::pair<const char*, int>> columns, const char* key) {
-  int i = 0;
-  for (const auto& c : columns) {
-    LVCOLUMN col;
-    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = c.second;
-    col.pszText = const_cast<char*>(c.first);
-    ListView_InsertColumn(lv, i++, &col);
-  }
-  RestoreListViewColumns(lv, key);
-  FixListViewMouse(lv);
-}
-
 Unit* SelectedAttacker() {
   int row = g_wa.nSelectedAttack;
   for (Unit* u = WA_AttackGroup ? WA_AttackGroup->Units : nullptr; u; u = u->GroupNext)
@@ -176,11 +162,15 @@ void InitAllocation(HWND dlg) {
   for (Unit* u = pp->attacker->Units; u; u = u->GroupNext) attackers.push_back(AttackerRow(u, air));
   for (Unit* u = pp->target ? pp->target->Units : nullptr; u; u = u->GroupNext)
     if (RightTypeShip(u)) enemies.push_back(TargetRow(pp->attacker, u));
-  if (air) MakeColumns(GetDlgItem(dlg, kAttackers), {{"ID", 24}, {"Name", 130}, {"Qty", 60}}, AttackerKey());
-  else MakeColumns(GetDlgItem(dlg, kAttackers), {{"ID", 24}, {"Class", 130}, {"Name", 60}}, AttackerKey());
-  MakeColumns(GetDlgItem(dlg, kEnemies), {{"ID", 24}, {"Target", 110}}, kColumnKeys[2]);
-  MakeColumns(GetDlgItem(dlg, kLoaded), {{"Name", 90}, {"Qty", 40}}, kColumnKeys[1]);
-  MakeColumns(GetDlgItem(dlg, kAllocated), {{"ID", 24}, {"Name", 130}, {"Qty", 40}}, kColumnKeys[3]);
+  static const ListColumn kAirAttackers[] = {{"ID", 24}, {"Name", 130}, {"Qty", 60}};
+  static const ListColumn kShipAttackers[] = {{"ID", 24}, {"Class", 130}, {"Name", 60}};
+  static const ListColumn kEnemyColumns[] = {{"ID", 24}, {"Target", 110}};
+  static const ListColumn kLoadedColumns[] = {{"Name", 90}, {"Qty", 40}};
+  static const ListColumn kAllocatedColumns[] = {{"ID", 24}, {"Name", 130}, {"Qty", 40}};
+  MakeListColumns(GetDlgItem(dlg, kAttackers), air ? kAirAttackers : kShipAttackers, 3, AttackerKey());
+  MakeListColumns(GetDlgItem(dlg, kEnemies), kEnemyColumns, 2, kColumnKeys[2]);
+  MakeListColumns(GetDlgItem(dlg, kLoaded), kLoadedColumns, 2, kColumnKeys[1]);
+  MakeListColumns(GetDlgItem(dlg, kAllocated), kAllocatedColumns, 3, kColumnKeys[3]);
   g_wa.columnsMade = true;
   FillListViewRows(GetDlgItem(dlg, kAttackers), attackers, 0);
   FillListViewRows(GetDlgItem(dlg, kEnemies), enemies, 0);

@@ -9,6 +9,7 @@
 #include "shell/MessageText.h"
 #include "shell/MainWindows.h"
 #include "shell/GameSetup.h"
+#include "shell/Settings.h"
 #include "state/Primitives.h"
 
 namespace {
@@ -206,4 +207,20 @@ void FillListBox(HWND dialog, int listId, const char* rows, int count, int rowLe
   for (const std::string& row : RowsOf(rows, count, rowLength))
     SendMessage(list, LB_INSERTSTRING, WPARAM(-1), LPARAM(row.c_str()));
   if (count > 0) SendMessage(list, LB_SETCURSEL, 0, 0);
+}
+
+bool MakeListColumns(HWND lv, const ListColumn* columns, int n, const char* key) {
+  bool made = true;
+  for (int i = 0; i < n; ++i) {
+    LVCOLUMN col;
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    col.fmt = LVCFMT_LEFT;
+    col.cx = columns[i].width;
+    col.pszText = const_cast<char*>(columns[i].title);
+    col.iSubItem = i;
+    if (ListView_InsertColumn(lv, i, &col) < 0) made = false;
+  }
+  if (key) RestoreListViewColumns(lv, key);
+  FixListViewMouse(lv);
+  return made;
 }

@@ -43,3 +43,11 @@ void FillListViewRows(HWND listView, const std::vector<std::string>& rows, int k
 void FillListViewBox(HWND dialog, int listId, const char* rows, int count, int rowLength);
 // A plain list box: emptied, each row appended in order (never sorted), row 0 selected.
 void FillListBox(HWND dialog, int listId, const char* rows, int count, int rowLength);
+
+// A list view's columns: titles and widths in pixels, the widths the player left restored from
+// the settings under key (none: null), and the click fix. False when a column could not be made.
+struct ListColumn {
+  const char* title;
+  int width;
+};
+bool MakeListColumns(HWND listView, const ListColumn* columns, int n, const char* key);

@@ -37,6 +37,7 @@
 #include "state/ResourceFile.h"
 #include "state/BattlesetParameters.h"
 #include "tests/fakes/TinyRlePicture.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 #include "tests/state/ResTestFile.h"
 
@@ -81,14 +82,6 @@ class GameTest : public ::testing::Test {
 };
 
 // Runs the loop until an update has run (the fake clock jumps to the next due update).
-void RunOneUpdate() {
-  int32_t before = GameTime;
-  for (int i = 0; i < 1000 && GameTime == before; ++i) {
-    ASSERT_TRUE(CommandStep());
-    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
-  }
-}
-
 TEST_F(GameTest, StartsOnVemoRunsTheClockAndWritesTheSettingsAtTheEnd) {
   ASSERT_TRUE(InitSystem());
   ASSERT_NE(hinstArt, nullptr);

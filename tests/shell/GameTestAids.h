@@ -1,6 +1,9 @@
-// Aids of the shell's game tests: a group found by a unit's name, a list-view row by its text,
-// and screenshots for people to look at (the frame with an owned popup drawn over it).
+// Aids of the shell's game tests: one update of the running program, a group found by a unit's
+// name, a list-view row by its text, and screenshots for people to look at (the frame with an
+// owned popup drawn over it).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
@@ -9,8 +12,19 @@
 #include <string>
 
 #include "platform/WinTest.h"
+#include "shell/MainLoop.h"
 #include "shell/MainWindows.h"
+#include "sim/SimulationUpdate.h"
 #include "state/Records.h"
+
+// Runs the main loop on the fake clock until the game clock has moved once.
+inline void RunOneUpdate() {
+  const int32_t before = GameTime;
+  for (int i = 0; i < 1000 && GameTime == before; ++i) {
+    ASSERT_TRUE(CommandStep());
+    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
+  }
+}
 
 // The group of the unit of that name, or null.
 inline Group* GroupWithUnit(const char* name) {

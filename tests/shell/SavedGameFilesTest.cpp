@@ -39,6 +39,7 @@
 #include "state/SavedGame.h"
 #include "tests/platform/ModalScript.h"
 #include "tests/platform/TestFolder.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -181,14 +182,6 @@ bool BoxSaid(const char* line) {
 }
 
 // Runs the loop until an update has run (the fake clock jumps to the next due update).
-void RunOneUpdate() {
-  const int32_t before = GameTime;
-  for (int i = 0; i < 1000 && GameTime == before; ++i) {
-    ASSERT_TRUE(CommandStep());
-    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
-  }
-}
-
 // Runs the loop until a requested restart has been carried out.
 void RunRestart() {
   for (int i = 0; i < 1000 && StartOverAgain; ++i) {

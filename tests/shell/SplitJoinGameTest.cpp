@@ -29,6 +29,7 @@
 #include "state/Measures.h"
 #include "state/Options.h"
 #include "state/Records.h"
+#include "tests/shell/GameTestAids.h"
 #include "tests/shell/ScriptedSelector.h"
 
 namespace {
@@ -64,14 +65,6 @@ void PumpMessages() {
 }
 
 // Runs the loop until an update has run (the fake clock jumps to the next due update).
-void RunOneUpdate() {
-  const int32_t before = GameTime;
-  for (int i = 0; i < 1000 && GameTime == before; ++i) {
-    ASSERT_TRUE(CommandStep());
-    WinTestAdvanceClock(MillisecondsToNextUpdate() + 16);
-  }
-}
-
 class SplitJoinGame : public ::testing::Test {
  protected:
   void SetUp() override {
