@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,13 +33,15 @@ constexpr uint8_t kPlayerSide = 1;
 const std::string kSave = std::string(SEAVANE_TEST_OUTPUT) + "/fought-update-bench.sav";
 
 struct Fought {
-  int aloft = 0, weapons = 0, contacts = 0;
+  int aloft = 0, weapons = 0, contacts = 0, units = 0, groups = 0;
   bool Enough() const { return aloft > 0 && weapons > 0 && contacts > 0; }
 };
 
 Fought Count() {
   Fought f;
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next) ++f.groups;
   for (const Unit* u = Bhead.FirstUnit; u; u = u->Next) {
+    ++f.units;
     if (u->Type == 'A' || u->Type == 'H') ++f.aloft;
     if (u->Type == 'M' || u->Type == 'T') ++f.weapons;
     if (u->Contact) ++f.contacts;
@@ -85,6 +88,8 @@ bool SaveFoughtState(Fought* seen) {
   *seen = fought;
   if (!fought.Enough()) return false;
   PlayLarge(best, [](int) {});
+  std::error_code made_dir;
+  std::filesystem::create_directories(SEAVANE_TEST_OUTPUT, made_dir);
   if (!SaveGame(kSave.c_str())) return false;
   made = 1;
   return true;
@@ -146,6 +151,8 @@ void BM_FoughtUpdate(benchmark::State& state, int32_t factor) {
   state.counters["aloft"] = fought.aloft;
   state.counters["weapons"] = fought.weapons;
   state.counters["contacts"] = fought.contacts;
+  state.counters["units"] = fought.units;
+  state.counters["groups"] = fought.groups;
   if (!instructions.empty()) {
     state.counters["instructions"] = double(instructions.front());
     bool same = true;

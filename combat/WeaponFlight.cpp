@@ -324,6 +324,7 @@ void BecomeTorpedo(Unit* w, uint16_t torpedo) {
   MissileRec* r = w->Missile;
   const uint8_t* F = annex_record(torpedo);
   w->Type = 'T';
+  NoteRecordListChange();
   w->Font = 6;
   if (Group* g = w->Group) {
     g->Type = 'T';

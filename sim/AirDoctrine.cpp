@@ -369,6 +369,7 @@ Group* MakeAutoPatrolGroup(Unit* unit) {
   std::memcpy(oldId, old->Id, 4);
   del_Unit_effects(unit, 7);
   // Out of the old group's unit list; it keeps its place in the master list.
+  NoteRecordListChange();
   if (unit->GroupPrev)
     unit->GroupPrev->GroupNext = unit->GroupNext;
   else

@@ -147,6 +147,7 @@ Group* NewGroupAtUnit(const Unit* unit, const Group* old) {
 
 void RemoveUnitLinks(Unit* unit) {
   if (!unit) return;
+  NoteRecordListChange();
   if (Group* g = unit->Group) {
     if (g->Units == unit) g->Units = unit->GroupNext;
     if (unit->GroupPrev) unit->GroupPrev->GroupNext = unit->GroupNext;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "combat/SensorState.h"
@@ -25,8 +29,32 @@ bool InLoadGame = false;
 uint16_t current_id_friendly = 0;
 uint16_t current_id_enemy = 0;
 uint16_t current_id_other = 0;
+uint64_t RecordListChanges = 0;
+
+void RecordCacheMismatch(const char* walk) {
+  std::fprintf(stderr, "kept records disagree with the walk: %s\n", walk);
+  std::abort();
+}
 
 namespace {
+
+// The groups on the master list, so that a group pointer, stale or not, is checked without a
+// walk of the list. Kept by the list operations below, the only ones that link or unlink groups.
+std::unordered_set<const Group*>& ListedGroups() {
+  static std::unordered_set<const Group*> listed;
+  return listed;
+}
+
+template <typename T>
+void NoteListed(T* rec, bool listed) {
+  NoteRecordListChange();
+  if constexpr (std::is_same_v<T, Group>) {
+    if (listed)
+      ListedGroups().insert(rec);
+    else
+      ListedGroups().erase(rec);
+  }
+}
 
 uint32_t gEventSerial = 0;
 
@@ -42,6 +70,7 @@ T* NewRecord(bool quarantined = true) {
 // Stable insertion by Lat: after every record with an equal key.
 template <typename T>
 void InsertByLat(T*& first, T*& last, T* rec) {
+  NoteListed(rec, true);
   if (!first) {
     rec->Prev = rec->Next = nullptr;
     first = last = rec;
@@ -98,6 +127,7 @@ void ReSortByLat(T*& first, T*& last) {
     moved = true;
   }
   if (!moved) return;
+  NoteRecordListChange();
   T* prev = nullptr;
   for (const Entry& e : entries) {
     e.rec->Prev = prev;
@@ -113,6 +143,7 @@ void ReSortByLat(T*& first, T*& last) {
 
 template <typename T>
 void AppendToList(T*& first, T*& last, T* rec) {
+  NoteListed(rec, true);
   rec->Next = nullptr;
   rec->Prev = last;
   if (last)
@@ -125,6 +156,7 @@ void AppendToList(T*& first, T*& last, T* rec) {
 // One stable sort by Lat: records with equal keys keep their order, as InsertByLat keeps them.
 template <typename T>
 void StableSortByLat(T*& first, T*& last) {
+  NoteRecordListChange();
   std::vector<T*> recs;
   for (T* r = first; r; r = r->Next) recs.push_back(r);
   std::stable_sort(recs.begin(), recs.end(), [](const T* a, const T* b) { return a->Lat < b->Lat; });
@@ -143,6 +175,7 @@ void StableSortByLat(T*& first, T*& last) {
 template <typename T>
 void UnlinkFromList(T*& first, T*& last, T* rec) {
   if (!rec->Prev && first != rec) return;
+  NoteListed(rec, false);
   if (rec->Prev)
     rec->Prev->Next = rec->Next;
   else
@@ -336,6 +369,7 @@ bool add_unit_to_group(Unit* unit, Group* group) {
     group->UnitCountStart = static_cast<uint16_t>(group->UnitCountStart + 1);
   }
   unit->Number = static_cast<uint8_t>(number);
+  NoteRecordListChange();
   unit->GroupNext = nullptr;
   unit->GroupPrev = last;
   if (last)
@@ -373,6 +407,7 @@ void free_Unit(Unit* unit) {
 
   // 1-2. Leave the group; its last unit takes the group with it.
   if (group) {
+    NoteRecordListChange();
     if (group->UnitCount > 0) group->UnitCount = static_cast<uint16_t>(group->UnitCount - 1);
     if (unit->GroupPrev) unit->GroupPrev->GroupNext = unit->GroupNext;
     if (unit->GroupNext) unit->GroupNext->GroupPrev = unit->GroupPrev;
@@ -564,9 +599,13 @@ Unit* IdtoUnitPtr(Group* group, uint8_t number) {
 
 int16_t IsValidGroup(const Group* group) {
   if (!group) return 0;
-  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
-    if (g == group) return 1;
-  return 0;
+  const int16_t listed = ListedGroups().count(group) ? 1 : 0;
+  if constexpr (kCheckRecordCaches) {
+    int16_t walked = 0;
+    for (const Group* g = Bhead.FirstGroup; g && !walked; g = g->Next) walked = g == group;
+    if (walked != listed) RecordCacheMismatch("IsValidGroup");
+  }
+  return listed;
 }
 
 bool is_sinking(const Unit* unit) { return unit && unit->Damage >= unit->DamagePoints; }

@@ -331,6 +331,21 @@ struct MasterListHeads {
 };
 extern MasterListHeads Bhead;
 
+// Counts every change of the master lists and of the groups' unit lists: a record linked,
+// unlinked or put in another place, or a unit that became another kind. Walks that keep the
+// records they need between calls take them again when the count has moved.
+extern uint64_t RecordListChanges;
+inline void NoteRecordListChange() { ++RecordListChanges; }
+// Whether kept records and the plain walk are compared on every use (the sanitized test build).
+#ifdef SEAVANE_CHECK_CACHES
+inline constexpr bool kCheckRecordCaches = true;
+#else
+inline constexpr bool kCheckRecordCaches = false;
+#endif
+// A kept list of records that disagrees with the plain walk: a fault of the program. Ends it
+// with the name of the walk, so that the test that met it fails there.
+[[noreturn]] void RecordCacheMismatch(const char* walk);
+
 extern SeavaneEvent* SeavaneEventHead;  // the timed queue, ordered by due time
 // The event whose handler the dispatcher is running, or null. Deletions unlink it without
 // freeing it and set RunningSeavaneEventRemoved; the dispatcher frees it when its handler returns.
