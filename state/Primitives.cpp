@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 #include "sim/Seam.h"
@@ -19,9 +18,84 @@ struct BlockInfo {
   BlockFinalizer finalizer = nullptr;
 };
 
-// Every block handed out and not yet released, keyed by its address.
-std::unordered_map<const void*, BlockInfo>& Blocks() {
-  static std::unordered_map<const void*, BlockInfo> blocks;
+// Every block handed out and not yet released, keyed by its address: an open-addressed table
+// with linear probing, at most half full, so that the validity checks made all through the
+// simulation's walks cost one or two probes of a flat array.
+class BlockTable {
+ public:
+  BlockInfo* find(const void* key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.key == key) return &s.info;
+      if (!s.key) return nullptr;
+    }
+  }
+  // Adds the block or replaces what is known of it.
+  void put(const void* key, const BlockInfo& info) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.key == key) {
+        s.info = info;
+        return;
+      }
+      if (!s.key) {
+        s = Slot{key, info};
+        ++count_;
+        return;
+      }
+    }
+  }
+  // Removes the block; the entries after it in its run move back, so no probe sequence breaks.
+  void erase(const void* key) {
+    if (slots_.empty()) return;
+    size_t i = Home(key);
+    while (slots_[i].key != key) {
+      if (!slots_[i].key) return;
+      i = (i + 1) & mask_;
+    }
+    for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+      // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
+      const size_t home = Home(slots_[j].key);
+      const bool homeBetween = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (homeBetween) continue;
+      slots_[i] = slots_[j];
+      i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+  }
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    const void* key = nullptr;
+    BlockInfo info{};
+  };
+  size_t Home(const void* key) const {
+    // Blocks are 16-byte aligned: the low bits carry nothing.
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> shift_) & mask_;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    const size_t capacity = old.empty() ? 1024 : old.size() * 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.key) put(s.key, s.info);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  unsigned shift_ = 64;
+  size_t count_ = 0;
+};
+
+BlockTable& Blocks() {
+  static BlockTable blocks;
   return blocks;
 }
 std::vector<void*>& DeadRecords() {
@@ -58,7 +132,7 @@ void* Allocate(uint32_t size, bool record) {
     gFatal("Memory Allocation Failure", "NewPtr");
     return nullptr;
   }
-  Blocks()[block] = BlockInfo{size, record, false, nullptr};
+  Blocks().put(block, BlockInfo{size, record, false, nullptr});
   return block;
 }
 
@@ -71,43 +145,42 @@ void* NewFileBuffer(size_t size, size_t limit) {
   if (size == 0 || size > limit || size > kMaxFileBuffer) return nullptr;
   void* block = std::malloc(size);
   if (!block) return nullptr;
-  Blocks()[block] = BlockInfo{static_cast<uint32_t>(size), false, false, nullptr};
+  Blocks().put(block, BlockInfo{static_cast<uint32_t>(size), false, false, nullptr});
   return block;
 }
 
 void DisposPtr(void* block) {
   if (!block) return;
   auto& blocks = Blocks();
-  auto it = blocks.find(block);
-  if (it == blocks.end() || it->second.dead) return;
-  if (BlockFinalizer finalizer = it->second.finalizer) {
-    it->second.finalizer = nullptr;
+  BlockInfo* info = blocks.find(block);
+  if (!info || info->dead) return;
+  if (BlockFinalizer finalizer = info->finalizer) {
+    info->finalizer = nullptr;
     finalizer(block);  // may allocate and free other blocks: look the block up again
-    it = blocks.find(block);
-    if (it == blocks.end() || it->second.dead) return;
+    info = blocks.find(block);
+    if (!info || info->dead) return;
   }
-  if (it->second.record) {
-    it->second.dead = true;
+  if (info->record) {
+    info->dead = true;
     DeadRecords().push_back(block);
     return;
   }
-  blocks.erase(it);
+  blocks.erase(block);
   std::free(block);
 }
 
 bool SetBlockFinalizer(void* block, BlockFinalizer finalizer) {
   if (!block) return false;
-  auto it = Blocks().find(block);
-  if (it == Blocks().end() || it->second.dead) return false;
-  it->second.finalizer = finalizer;
+  BlockInfo* info = Blocks().find(block);
+  if (!info || info->dead) return false;
+  info->finalizer = finalizer;
   return true;
 }
 
 uint32_t GetPtrSize(const void* block) {
   if (!block) return 0;
-  const auto& blocks = Blocks();
-  auto it = blocks.find(block);
-  return it == blocks.end() || it->second.dead ? 0 : it->second.size;
+  const BlockInfo* info = Blocks().find(block);
+  return !info || info->dead ? 0 : info->size;
 }
 
 bool IsValidPtr(const void* block) { return block && GetPtrSize(block) != 0; }

@@ -86,6 +86,35 @@ TEST_F(MemfsTest, SizesAndLiveness) {
   EXPECT_FALSE(IsValidPtr(inner));
 }
 
+// Thousands of blocks made and freed in a scrambled order (the registry grows and closes the
+// gaps freed blocks leave): every block still held keeps its size, every freed one is gone.
+TEST_F(MemfsTest, RegistryKeepsEveryHeldBlockThroughGrowthAndFrees) {
+  const size_t before = LiveBlockCount();
+  std::vector<void*> held;
+  std::set<void*> freed;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 3000; ++i) held.push_back(NewPtr(1 + next() % 200));
+    for (size_t i = 0; i < held.size();) {
+      if (next() % 3 == 0) {
+        freed.insert(held[i]);
+        DisposPtr(held[i]);
+        held[i] = held.back();
+        held.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    for (void* b : held) freed.erase(b);  // an address handed out again is held
+    for (void* b : held) ASSERT_TRUE(IsValidPtr(b)) << "round " << round;
+    for (void* b : freed) ASSERT_FALSE(IsValidPtr(b)) << "round " << round;
+    ASSERT_EQ(LiveBlockCount(), before + held.size());
+  }
+  for (void* b : held) DisposPtr(b);
+  EXPECT_EQ(LiveBlockCount(), before);
+}
+
 TEST_F(MemfsTest, DeadRecordsAreNotReusedUntilReleased) {
   void* rec = NewRecordPtr(235);
   const size_t dead = DeadRecordCount();
