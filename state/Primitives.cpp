@@ -16,6 +16,7 @@ struct BlockInfo {
   bool record;     // kept as a dead block after DisposPtr
   bool dead;       // a disposed record block, kept until ReleaseDeadRecords
   BlockFinalizer finalizer = nullptr;
+  uint8_t mark = 0;  // the owner's mark (SetBlockMark)
 };
 
 // Every block handed out and not yet released, keyed by its address: an open-addressed table
@@ -175,6 +176,18 @@ bool SetBlockFinalizer(void* block, BlockFinalizer finalizer) {
   if (!info || info->dead) return false;
   info->finalizer = finalizer;
   return true;
+}
+
+bool SetBlockMark(const void* block, uint8_t mark) {
+  BlockInfo* info = block ? Blocks().find(block) : nullptr;
+  if (!info || info->dead) return false;
+  info->mark = mark;
+  return true;
+}
+
+uint8_t BlockMark(const void* block) {
+  const BlockInfo* info = block ? Blocks().find(block) : nullptr;
+  return !info || info->dead ? 0 : info->mark;
 }
 
 uint32_t GetPtrSize(const void* block) {

@@ -34,6 +34,10 @@ void DisposHandle(T** block) {           // DisposPtr, then the variable becomes
   *block = nullptr;
 }
 uint32_t GetPtrSize(const void* block);  // 0 when not a live block
+// A mark the owner keeps on a live block (0 when the block is made): false when not a live
+// block. BlockMark gives 0 for anything but a live block, so a stale pointer never shows a mark.
+bool SetBlockMark(const void* block, uint8_t mark);
+uint8_t BlockMark(const void* block);
 bool IsValidPtr(const void* block);
 // Frees every dead record block; called when a new game is set up (no stale pointer may remain).
 void ReleaseDeadRecords();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "combat/SensorState.h"
@@ -38,22 +37,15 @@ void RecordCacheMismatch(const char* walk) {
 
 namespace {
 
-// The groups on the master list, so that a group pointer, stale or not, is checked without a
-// walk of the list. Kept by the list operations below, the only ones that link or unlink groups.
-std::unordered_set<const Group*>& ListedGroups() {
-  static std::unordered_set<const Group*> listed;
-  return listed;
-}
+// Groups on the master list carry this mark on their block, so that a group pointer, stale or
+// not, is checked without a walk of the list. Set and cleared by the list operations below, the
+// only ones that link or unlink groups.
+constexpr uint8_t kListedGroupMark = 1;
 
 template <typename T>
 void NoteListed(T* rec, bool listed) {
   NoteRecordListChange();
-  if constexpr (std::is_same_v<T, Group>) {
-    if (listed)
-      ListedGroups().insert(rec);
-    else
-      ListedGroups().erase(rec);
-  }
+  if constexpr (std::is_same_v<T, Group>) SetBlockMark(rec, listed ? kListedGroupMark : 0);
 }
 
 uint32_t gEventSerial = 0;
@@ -599,7 +591,7 @@ Unit* IdtoUnitPtr(Group* group, uint8_t number) {
 
 int16_t IsValidGroup(const Group* group) {
   if (!group) return 0;
-  const int16_t listed = ListedGroups().count(group) ? 1 : 0;
+  const int16_t listed = BlockMark(group) == kListedGroupMark ? 1 : 0;
   if constexpr (kCheckRecordCaches) {
     int16_t walked = 0;
     for (const Group* g = Bhead.FirstGroup; g && !walked; g = g->Next) walked = g == group;
