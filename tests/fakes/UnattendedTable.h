@@ -1,10 +1,12 @@
 // What an unattended run answers each staff question with, mode by mode: the button the staff
 // dialog presses by itself, or, where it presses nothing and waits for the player, the written
 // answer a headless run gives (Yes to "play on?"; Close, the default, on the sinking report).
-// The fake seam's answers and the real dialog's are both checked against it.
+// The fake seam's answers and the real dialog's are both checked against it. Also the texts
+// that tell a game's end, by which a run sees that its game ended by the rules.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace unattended_table {
 
@@ -40,5 +42,14 @@ inline constexpr Case kCases[] = {
     {0x011, false, 0x011, false, "the first bit of the order wins: OK"},
     {0x000, false, 0x000, false, "no set: Close"},
 };
+
+// The ends a game can have: the text of its last staff message decides.
+inline bool IsGameEndText(const std::string& text) {
+  for (const char* end : {"Game Time Limit exceeded.", "There are no more enemy units remaining.",
+                          "You have no more units!", "Would you like to play on?",
+                          "We have been totally defeated!"})
+    if (text.find(end) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace unattended_table

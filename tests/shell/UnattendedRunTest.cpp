@@ -5,8 +5,6 @@
 // The game plays to its end and the battleset screen comes back for the next one.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -30,6 +28,7 @@
 #include "state/ScenarioLoad.h"
 #include "tests/fakes/UnattendedTable.h"
 #include "tests/shell/GameTestAids.h"
+#include "tests/shell/ScriptedSelector.h"
 
 namespace {
 
@@ -242,21 +241,11 @@ void ExpectClosedByItself(const Seen& s) {
   EXPECT_LE(s.seenUpFor, kStaffTimerMs + 1000) << "still up then";
 }
 
-bool IsGameEndText(const std::string& text) {
-  for (const char* end : {"Game Time Limit exceeded.", "There are no more enemy units remaining.",
-                          "You have no more units!", "We have been totally defeated!", "Would you like to play on?"})
-    if (text.find(end) != std::string::npos) return true;
-  return false;
-}
-
 class UnattendedRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
-    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-    SetArtLibraryFolder((kGameDir + "/art").c_str());
-    WinTestUseFakeClock(5000);
-    WinTestSetClockAutoAdvance(1);
+    ASSERT_TRUE(scripted_selector::EnterGameFolder(kGameDir));
     SetSelectorScreens({});  // the selector's own dialogs
     g_player = &player_;
     SetDialogInitHook([](HWND dlg, const DialogTemplate* tpl) {
@@ -308,7 +297,7 @@ TEST_F(UnattendedRun, ChannelPatrolPlaysToItsEndAndOnlyTheWaitingQuestionsAreAns
     SCOPED_TRACE("template " + std::to_string(s.id) + " at game time " + std::to_string(s.gameTime) + ": " +
                  s.text.substr(0, 120));
     if (s.id == kBattlesetTemplate && &s != &player_.dialogs.front()) {
-      EXPECT_TRUE(IsGameEndText(lastStaff)) << "the battleset screen came back after: " << lastStaff;
+      EXPECT_TRUE(unattended_table::IsGameEndText(lastStaff)) << "the battleset screen came back after: " << lastStaff;
     }
     if (s.id == kStaffTemplate) {
       lastStaff = s.text;

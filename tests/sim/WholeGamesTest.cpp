@@ -95,15 +95,6 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The ends a game can have: the text of the last staff message decides.
-bool IsGameEndText(const std::string& text) {
-  for (const char* end : {"Game Time Limit exceeded.", "There are no more enemy units remaining.",
-                          "You have no more units!", "Would you like to play on?",
-                          "We have been totally defeated!"})
-    if (text.find(end) != std::string::npos) return true;
-  return false;
-}
-
 struct Play {
   int scenario = 0;
   uint8_t side = 0;
@@ -213,7 +204,7 @@ TEST_P(WholeGames, PlaysToItsEndTheSameWayTwiceThroughASaveAndRestore) {
   // The game ended by its rules: the restart request, the end told in a staff message, and no
   // later than 120 game seconds after its time ran out.
   EXPECT_EQ(StartOverAgain, 128) << "still running after " << through.updates << " updates";
-  EXPECT_TRUE(IsGameEndText(through.lastStaff)) << through.lastStaff;
+  EXPECT_TRUE(unattended_table::IsGameEndText(through.lastStaff)) << through.lastStaff;
   if (through.timeUpAt != INT32_MIN) {
     EXPECT_LE(GameTime - through.timeUpAt, 120) << through.lastStaff;
   }
