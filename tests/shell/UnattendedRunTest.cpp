@@ -92,7 +92,8 @@ struct Player {
   bool abandoning = false, closeAsked = false;
   std::string abandonedWhy;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-  int32_t startTime = 0, timeLimit = 0;  // of the game, taken at its first staff-free second
+  int32_t startTime = 0, timeLimit = 0;  // of the game, taken once it runs
+  bool scenarioFound = false;
 };
 Player* g_player = nullptr;
 
@@ -136,7 +137,9 @@ void ChooseScenario(Seen& s, const char* title) {
   for (LRESULT r = 0; r < rows; ++r) {
     char text[256] = {};
     SendMessage(list, LB_GETTEXT, WPARAM(r), LPARAM(text));
-    if (std::string(text).find(title) != std::string::npos) SendMessage(list, LB_SETCURSEL, WPARAM(r), 0);
+    if (std::string(text).find(title) == std::string::npos) continue;
+    SendMessage(list, LB_SETCURSEL, WPARAM(r), 0);
+    g_player->scenarioFound = true;
   }
   Press(s, IDOK, false);
 }
@@ -159,6 +162,9 @@ void PlayerLooks() {
       if (g_player->battlesetScreens == 1 && !g_player->abandoning) {
         Press(*s, IDOK, false);  // VEMO, the only battleset, comes selected
       } else {
+        // The windows behind it are drawn again while the ended game's records are gone, as
+        // when the screen is uncovered.
+        RedrawWindow(hwndFullScreen, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         SaveShot(*s, "unattended-run-battleset-again.png");
         Press(*s, IDCANCEL, false);  // Exit
       }
@@ -287,6 +293,7 @@ TEST_F(UnattendedRun, ChannelPatrolPlaysToItsEndAndOnlyTheWaitingQuestionsAreAns
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(fAutoTest, 1) << "\"autotest\" on the command line is the unattended run";
   ASSERT_FALSE(player_.abandoning) << player_.abandonedWhy;
+  EXPECT_TRUE(player_.scenarioFound);
   EXPECT_FALSE(IsWindow(hwndFullScreen)) << "Exit on the battleset screen ends the program";
   ASSERT_EQ(player_.battlesetScreens, 2) << "the battleset screen at the start and after the game's end";
   EXPECT_GE(player_.factorAsks, 1);
