@@ -72,10 +72,7 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveBattleset()) GTEST_SKIP() << "no compiled battleset in " << kGameDir;
-    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
-    SetArtLibraryFolder((kGameDir + "/art").c_str());
-    WinTestUseFakeClock(5000);
-    WinTestSetClockAutoAdvance(1);
+    ASSERT_TRUE(scripted_selector::EnterGameFolder(kGameDir));
     SetSelectorScreens({ScriptedBattleset, ScriptedOptions, ScriptedScenario});
     hInst = GetModuleHandle(nullptr);
   }

@@ -49,14 +49,21 @@ inline int CarrierStrike() {
   return 0;
 }
 
-// Starts the program headless in the game folder on a fake clock and sets up its first game
-// through the scripted screens (scenario: the scenario screen's script). False when the start or
-// the set-up fails.
-inline bool StartGame(const std::string& gameDir, int (*scenario)() = Scenario) {
+// Makes the game folder the program's folder, with its art library, on a fake clock that moves
+// a millisecond a reading. False when the folder cannot be entered.
+inline bool EnterGameFolder(const std::string& gameDir) {
   if (chdir(gameDir.c_str()) != 0) return false;
   SetArtLibraryFolder((gameDir + "/art").c_str());
   WinTestUseFakeClock(5000);
   WinTestSetClockAutoAdvance(1);
+  return true;
+}
+
+// Starts the program headless in the game folder on a fake clock and sets up its first game
+// through the scripted screens (scenario: the scenario screen's script). False when the start or
+// the set-up fails.
+inline bool StartGame(const std::string& gameDir, int (*scenario)() = Scenario) {
+  if (!EnterGameFolder(gameDir)) return false;
   SetSelectorScreens({Battleset, Options, scenario});
   hInst = GetModuleHandle(nullptr);
   if (!InitSystem()) return false;

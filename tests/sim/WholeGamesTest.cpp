@@ -27,6 +27,7 @@
 #include "state/ScenarioLoad.h"
 #include "tests/fakes/FakeSeam.h"
 #include "tests/fakes/GameInvariants.h"
+#include "tests/fakes/UnattendedTable.h"
 #include "tests/fakes/VemoGame.h"
 
 namespace {
@@ -92,15 +93,6 @@ std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uin
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The ends a game can have: the text of the last staff message decides.
-bool IsGameEndText(const std::string& text) {
-  for (const char* end : {"Game Time Limit exceeded.", "There are no more enemy units remaining.",
-                          "You have no more units!", "Would you like to play on?",
-                          "We have been totally defeated!"})
-    if (text.find(end) != std::string::npos) return true;
-  return false;
 }
 
 struct Play {
@@ -212,7 +204,7 @@ TEST_P(WholeGames, PlaysToItsEndTheSameWayTwiceThroughASaveAndRestore) {
   // The game ended by its rules: the restart request, the end told in a staff message, and no
   // later than 120 game seconds after its time ran out.
   EXPECT_EQ(StartOverAgain, 128) << "still running after " << through.updates << " updates";
-  EXPECT_TRUE(IsGameEndText(through.lastStaff)) << through.lastStaff;
+  EXPECT_TRUE(unattended_table::IsGameEndText(through.lastStaff)) << through.lastStaff;
   if (through.timeUpAt != INT32_MIN) {
     EXPECT_LE(GameTime - through.timeUpAt, 120) << through.lastStaff;
   }
@@ -295,32 +287,16 @@ TEST_F(WholeGameHarness, ABrokenInvariantFailsNamingItAndTheUpdate) {
   }
 }
 
-// The fake answers each staff question as unattended mode does, mode by mode.
+// The fake answers each staff question as unattended mode does, mode by mode; where the
+// unattended dialog waits, with the run's written answer.
 TEST(UnattendedAnswers, EveryModeGetsTheButtonOfTheTable) {
-  struct Case {
-    uint16_t mode;
-    int16_t answer;
-    const char* button;
-  };
-  const Case cases[] = {
-      {0x001, 0x001, "OK (Close)"},      {0x010, 0, "Cancel (Close)"},
-      {0x002, 0x002, "OK (Yes)"},        {0x004, 0, "Cancel (Continue)"},
-      {0x008, 0, "Cancel (Continue)"},   {0x040, -1, "third (Radar On)"},
-      {0x080, -1, "third (Sonar On)"},   {0x100, -1, "third (Intercept)"},
-      {0x020, 0x020, "Yes: play on"},    {0x201, 0x201, "OK, the Show button beside it"},
-      {0x404, 0, "Cancel, the Select button beside it"},
-      {0x011, 0x011, "the first bit of the order wins: OK"},
-      {0x000, 0x000, "no set: Close"},
-  };
   fake_seam::reset();
   fake_seam::PlayUnattended();
-  for (const Case& c : cases) {
+  for (const unattended_table::Case& c : unattended_table::kCases) {
     SCOPED_TRACE(c.button);
+    fDefaultClose = c.defaultClose ? 1 : 0;
     EXPECT_EQ(Staff(0, c.mode, 0, "question", nullptr), c.answer) << "mode " << c.mode;
   }
-  // The sinking report makes Cancel its default; the headless run takes it.
-  fDefaultClose = 1;
-  EXPECT_EQ(Staff(0, 0x001, 0, "sunk", nullptr), 0);
   fDefaultClose = 0;
   EXPECT_EQ(fake_seam::intercept_answer, 0);
   EXPECT_EQ(fake_seam::message_answer, 1);
