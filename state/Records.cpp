@@ -575,11 +575,42 @@ void free_TargetedMissiles(Unit* target, Unit* skip) {
 
 // --- Lookups and queries -----------------------------------------------------------------------------
 
+namespace {
+
+// The first listed group of each pair of id letters, in list order. A slot holds a group only
+// when it was written at the present count of list changes; the index is made again, without
+// clearing, when the count moved. Giving a group its letters counts as a list change.
+struct IdSlot {
+  Group* group = nullptr;
+  uint64_t madeAt = ~uint64_t{0};
+};
+
+Group* ListedGroupOfId(uint8_t a, uint8_t b) {
+  static std::vector<IdSlot> slots(65536);
+  static uint64_t madeAt = ~uint64_t{0};
+  if (madeAt != RecordListChanges) {
+    madeAt = RecordListChanges;
+    for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
+      IdSlot& slot = slots[static_cast<uint8_t>(g->Id[0]) << 8 | static_cast<uint8_t>(g->Id[1])];
+      if (slot.madeAt != madeAt) slot = IdSlot{g, madeAt};
+    }
+  }
+  const IdSlot& slot = slots[a << 8 | b];
+  return slot.madeAt == madeAt ? slot.group : nullptr;
+}
+
+}  // namespace
+
 Group* IdtoGroupPtr(const char* id) {
   if (!id) return nullptr;
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
-    if (g->Id[0] == id[0] && g->Id[1] == id[1]) return g;
-  return nullptr;
+  Group* found = ListedGroupOfId(static_cast<uint8_t>(id[0]), static_cast<uint8_t>(id[1]));
+  if constexpr (kCheckRecordCaches) {
+    Group* walked = nullptr;
+    for (Group* g = Bhead.FirstGroup; g && !walked; g = g->Next)
+      if (g->Id[0] == id[0] && g->Id[1] == id[1]) walked = g;
+    if (walked != found) RecordCacheMismatch("IdtoGroupPtr");
+  }
+  return found;
 }
 
 Unit* IdtoUnitPtr(Group* group, uint8_t number) {
@@ -616,6 +647,7 @@ bool assign_group_id(Group* group) {
     current_id_friendly = current_id_enemy = current_id_other = 0;
     return true;
   }
+  NoteRecordListChange();  // the id letters a listed group is found by
   std::memset(group->Id, 0, sizeof group->Id);
   if (group->Side == 0) {
     if (current_id_friendly < 208) {
