@@ -219,17 +219,26 @@ void RecoverCounters() {
     bool air = false;
     MntRec* mount = nullptr;
   };
+  // The fields read, which may lie in two cache lines of a record.
+  const auto fetchUnit = [](const Unit* u) {
+    __builtin_prefetch(&u->Mounts);
+    __builtin_prefetch(&u->Type);
+  };
+  const auto fetchMount = [](const MntRec* m) {
+    __builtin_prefetch(&m->Next);
+    __builtin_prefetch(&m->Fired);
+  };
   constexpr size_t kLanes = 8, kUnitsAhead = 16;
   const std::vector<Unit*>& units = MasterUnits();
   Lane lanes[kLanes];
   size_t taken = 0, busy = 0;
   const auto take = [&](Lane& lane) {
     while (taken < units.size()) {
-      if (taken + kUnitsAhead < units.size()) __builtin_prefetch(units[taken + kUnitsAhead]);
+      if (taken + kUnitsAhead < units.size()) fetchUnit(units[taken + kUnitsAhead]);
       const Unit* u = units[taken++];
       if (!u->Mounts) continue;
       lane = {u, IsAircraft(u), u->Mounts};
-      __builtin_prefetch(lane.mount);
+      fetchMount(lane.mount);
       ++busy;
       return;
     }
@@ -242,7 +251,7 @@ void RecoverCounters() {
       lane.mount = m->Next;
       recover(lane.unit, lane.air, m);
       if (lane.mount) {
-        __builtin_prefetch(lane.mount);
+        fetchMount(lane.mount);
       } else {
         --busy;
         take(lane);
