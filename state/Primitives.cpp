@@ -75,8 +75,11 @@ void* NewFileBuffer(size_t size, size_t limit) {
   return block;
 }
 
+uint64_t BlocksDisposed = 0;
+
 void DisposPtr(void* block) {
   if (!block) return;
+  ++BlocksDisposed;
   auto& blocks = Blocks();
   auto it = blocks.find(block);
   if (it == blocks.end() || it->second.dead) return;
@@ -113,6 +116,7 @@ uint32_t GetPtrSize(const void* block) {
 bool IsValidPtr(const void* block) { return block && GetPtrSize(block) != 0; }
 
 void ReleaseDeadRecords() {
+  ++BlocksDisposed;
   auto& blocks = Blocks();
   for (void* block : DeadRecords()) {
     blocks.erase(block);
