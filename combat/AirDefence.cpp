@@ -199,7 +199,8 @@ const std::vector<Unit*>& MasterUnits() {
 void RecoverCounters() {
   const int h = TimeFactor < 30 ? 1 : 0;
   const auto recover = [h](const Unit* u, bool air, MntRec* m) {
-    if (m->Fired == 0 || !air) {
+    // Counters already clear are left unwritten, so that their records stay clean in the cache.
+    if ((m->Fired == 0 || !air) && (m->Channels != 0 || m->Spare32 != 0)) {
       m->Channels = 0;
       m->Spare32 = 0;
     }
