@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "combat/AttackPlanning.h"
 #include "combat/ImpactList.h"
@@ -145,7 +146,9 @@ bool DefendUnit(Unit* d, bool* stop) {
   Group* chain = nullptr;
   Unit* previous = nullptr;
   bool any = false;
-  while (Unit* t = FindAirTarget(d, previous)) {
+  if (d->AirRange / 10 <= 0) return false;  // no anti-air reach: nothing is ever a target
+  // d is live here and after every engagement (checked below before the next search).
+  while (Unit* t = FindAirTargetOfLive(d, previous)) {
     const int16_t engaged = AreaDefense(&chain, d, t);
     if (Stopping()) {
       *stop = true;
@@ -170,25 +173,90 @@ bool DefendsIn(const Group* g, const Unit* u) {
   return u->Type == 'S' || u->Type == 'C' || IsAircraft(u);
 }
 
+// The units of the master list in its order, made again when the lists changed: a walk over
+// them can fetch the records a few steps ahead instead of following the chain one by one.
+const std::vector<Unit*>& MasterUnits() {
+  static std::vector<Unit*> kept;
+  static uint64_t madeAt = 0;
+  static bool made = false;
+  if (!made || madeAt != RecordListChanges) {
+    kept.clear();
+    for (Unit* u = Bhead.FirstUnit; u; u = u->Next) kept.push_back(u);
+    madeAt = RecordListChanges;
+    made = true;
+  } else if constexpr (kCheckRecordCaches) {
+    size_t i = 0;
+    for (Unit* u = Bhead.FirstUnit; u; u = u->Next, ++i)
+      if (i >= kept.size() || kept[i] != u) RecordCacheMismatch("MasterUnits");
+    if (i != kept.size()) RecordCacheMismatch("MasterUnits");
+  }
+  return kept;
+}
+
+// Each mount's counters are worked out from its own fields and its unit alone, so the mounts
+// are taken in any order: several units' mount chains are followed side by side, their records
+// fetched together rather than one after another.
 void RecoverCounters() {
   const int h = TimeFactor < 30 ? 1 : 0;
-  for (Unit* u = Bhead.FirstUnit; u; u = u->Next) {
-    const bool air = IsAircraft(u);
-    for (MntRec* m = u->Mounts; m; m = m->Next) {
-      if (m->Fired == 0 || !air) {
-        m->Channels = 0;
-        m->Spare32 = 0;
-      }
-      if (m->Fired == 0) continue;
-      int32_t back;
-      if (air) {
-        back = (u->Air ? u->Air->Count : 0) << h;
+  const auto recover = [h](const Unit* u, bool air, MntRec* m) {
+    // Counters already clear are left unwritten, so that their records stay clean in the cache.
+    if ((m->Fired == 0 || !air) && (m->Channels != 0 || m->Spare32 != 0)) {
+      m->Channels = 0;
+      m->Spare32 = 0;
+    }
+    if (m->Fired == 0) return;
+    int32_t back;
+    if (air) {
+      back = (u->Air ? u->Air->Count : 0) << h;
+    } else {
+      const uint8_t* z = MountRecord(m);
+      back = ((z ? z[10] : 2) + h) >> h;
+    }
+    const int32_t left = m->Fired - back;
+    m->Fired = static_cast<int16_t>(left > 0 ? left : 0);
+  };
+  struct Lane {
+    const Unit* unit = nullptr;
+    bool air = false;
+    MntRec* mount = nullptr;
+  };
+  // The fields read, which may lie in two cache lines of a record.
+  const auto fetchUnit = [](const Unit* u) {
+    __builtin_prefetch(&u->Mounts);
+    __builtin_prefetch(&u->Type);
+  };
+  const auto fetchMount = [](const MntRec* m) {
+    __builtin_prefetch(&m->Next);
+    __builtin_prefetch(&m->Fired);
+  };
+  constexpr size_t kLanes = 8, kUnitsAhead = 16;
+  const std::vector<Unit*>& units = MasterUnits();
+  Lane lanes[kLanes];
+  size_t taken = 0, busy = 0;
+  const auto take = [&](Lane& lane) {
+    while (taken < units.size()) {
+      if (taken + kUnitsAhead < units.size()) fetchUnit(units[taken + kUnitsAhead]);
+      const Unit* u = units[taken++];
+      if (!u->Mounts) continue;
+      lane = {u, IsAircraft(u), u->Mounts};
+      fetchMount(lane.mount);
+      ++busy;
+      return;
+    }
+  };
+  for (Lane& lane : lanes) take(lane);
+  while (busy) {
+    for (Lane& lane : lanes) {
+      if (!lane.mount) continue;
+      MntRec* const m = lane.mount;
+      lane.mount = m->Next;
+      recover(lane.unit, lane.air, m);
+      if (lane.mount) {
+        fetchMount(lane.mount);
       } else {
-        const uint8_t* z = MountRecord(m);
-        back = ((z ? z[10] : 2) + h) >> h;
+        --busy;
+        take(lane);
       }
-      const int32_t left = m->Fired - back;
-      m->Fired = static_cast<int16_t>(left > 0 ? left : 0);
     }
   }
 }
@@ -210,9 +278,20 @@ void eff102() {
       bool any = false, stop = false;
       for (Unit* u = g->Units; u && !stop;) {
         Unit* nextUnit = u->GroupNext;
+        const uint64_t changes = RecordListChanges;
         if (DefendsIn(g, u) && DefendUnit(u, &stop)) any = true;
-        if (stop || !IsValidPtr(g)) break;
-        u = nextUnit && IsValidPtr(nextUnit) && nextUnit->Group == g ? nextUnit : nullptr;
+        if (stop) break;
+        // Nothing was linked, unlinked or freed meanwhile: the group and the next unit stand.
+        const bool unchanged = RecordListChanges == changes;
+        if (unchanged && !kCheckRecordCaches) {
+          u = nextUnit;
+          continue;
+        }
+        const bool groupStands = IsValidPtr(g);
+        Unit* const after = groupStands && nextUnit && IsValidPtr(nextUnit) && nextUnit->Group == g ? nextUnit : nullptr;
+        if (unchanged && (!groupStands || after != nextUnit)) RecordCacheMismatch("eff102 units");
+        if (!groupStands) break;
+        u = after;
       }
       if (stop) return;
       if (any && IsValidPtr(g)) GetBestWeaponRanges(g);

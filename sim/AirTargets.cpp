@@ -1,5 +1,7 @@
 #include "sim/AirTargets.h"
 
+#include <vector>
+
 #include "state/Geometry.h"
 #include "state/Measures.h"
 #include "state/Primitives.h"
@@ -33,24 +35,74 @@ bool Candidate(const Unit* u, const Unit* defender) {
   return !(r->SeekerDelay < 15 && r->Target != defender);
 }
 
+// A unit of the master list's groups and the group it was listed under.
+struct Listed {
+  Unit* unit;
+  const Group* group;
+};
+
+// The units the searches below can take, each list in the order of the plain walk (groups in
+// list order, each group's units in turn): the aircraft, helicopters and missiles (the only
+// air targets), and the units of missile groups (the only salvos in flight). A unit's kind and
+// the lists change only with RecordListChanges; sides, states and places are read at use.
+struct AirUnits {
+  std::vector<Listed> targets;
+  std::vector<Listed> salvos;
+  uint64_t madeAt = 0;
+  bool made = false;
+};
+
+const AirUnits& KeptAirUnits() {
+  static AirUnits kept;
+  if (kept.made && kept.madeAt == RecordListChanges) return kept;
+  kept.targets.clear();
+  kept.salvos.clear();
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+    for (Unit* u = g->Units; u; u = u->GroupNext) {
+      if (IsAircraft(u) || u->Type == 'M') kept.targets.push_back({u, g});
+      if (g->Type == 'M') kept.salvos.push_back({u, g});
+    }
+  kept.madeAt = RecordListChanges;
+  kept.made = true;
+  return kept;
+}
+
+// Calls visit(unit, group) for the units of the groups of the master list, in list order: the
+// kept units of the list (one of the lists above) or, with plain, every unit.
+template <typename Visit>
+void ForEachUnit(const std::vector<Listed>* kept, Visit visit) {
+  if (kept) {
+    for (const Listed& l : *kept) visit(l.unit, l.group);
+    return;
+  }
+  for (const Group* g = Bhead.FirstGroup; g; g = g->Next)
+    for (Unit* u = g->Units; u; u = u->GroupNext) visit(u, g);
+}
+
+int32_t CountSalvos(const Unit* launcher, const Unit* target, const std::vector<Listed>* kept) {
+  const uint8_t side = launcher->Group->Side;
+  int32_t n = 0;
+  ForEachUnit(kept, [&](const Unit* w, const Group* g) {
+    if (g->Type != 'M' || g->Side != side) return;
+    if (w->Missile && w->AirState >= 8 && w->Missile->Launcher == launcher && w->Missile->Target == target)
+      n += w->Missile->Salvo;
+  });
+  return n;
+}
+
 }  // namespace
 
 int32_t SalvosAimedAt(const Unit* launcher, const Unit* target) {
   if (!launcher || !target || !launcher->Group) return 0;
-  int32_t n = 0;
-  for (const Group* g = Bhead.FirstGroup; g; g = g->Next) {
-    if (g->Type != 'M' || g->Side != launcher->Group->Side) continue;
-    for (const Unit* w = g->Units; w; w = w->GroupNext)
-      if (w->Missile && w->AirState >= 8 && w->Missile->Launcher == launcher && w->Missile->Target == target)
-        n += w->Missile->Salvo;
-  }
+  const int32_t n = CountSalvos(launcher, target, &KeptAirUnits().salvos);
+  if constexpr (kCheckRecordCaches)
+    if (CountSalvos(launcher, target, nullptr) != n) RecordCacheMismatch("SalvosAimedAt");
   return n;
 }
 
-Unit* FindAirTarget(Unit* d, Unit* previous) {
-  if (!IsValidPtr(d) || !d->Group) return nullptr;
-  const int32_t reach = d->AirRange / 10;
-  if (reach <= 0) return nullptr;
+namespace {
+
+Unit* NearestAirTarget(Unit* d, Unit* previous, int32_t reach, const std::vector<Listed>* kept) {
   const uint8_t side = d->Group->Side == 0 ? 1 : 0;
   const int64_t after = previous && IsValidPtr(previous) ? Key(previous, RangeNm(d, previous)) : -1;
   const int32_t close = reach / 4 < 20 ? reach / 4 : 20;
@@ -59,25 +111,38 @@ Unit* FindAirTarget(Unit* d, Unit* previous) {
   const int64_t latitudeReach = int64_t{NM_DU(static_cast<int16_t>(reach < 32000 ? reach + 2 : 32767))} * 102 / 100;
   Unit* best = nullptr;
   int64_t bestKey = INT64_MAX;
-  for (Group* g = Bhead.FirstGroup; g; g = g->Next) {
-    if (g->Side != side) continue;
-    for (Unit* u = g->Units; u; u = u->GroupNext) {
-      if (u == previous || !Candidate(u, d)) continue;
-      const int64_t dLat = int64_t{d->Lat} - u->Lat;
-      if (dLat > latitudeReach || -dLat > latitudeReach) continue;
-      const int32_t r = RangeNm(d, u);
-      if (r > reach) continue;
-      const int64_t key = Key(u, r);
-      if (key <= after || key >= bestKey) continue;
-      // Enough already flying at it: left alone unless it is close.
-      const int32_t size = IsAircraft(u) ? u->Air->Count : u->Missile->Salvo;
-      if (SalvosAimedAt(d, u) >= size) {
-        const bool atMe = u->Type == 'M' && u->Missile->Target == d && r < 10;
-        if (!atMe && r >= close) continue;
-      }
-      best = u;
-      bestKey = key;
+  ForEachUnit(kept, [&](Unit* u, const Group* g) {
+    if (g->Side != side || u == previous || !Candidate(u, d)) return;
+    const int64_t dLat = int64_t{d->Lat} - u->Lat;
+    if (dLat > latitudeReach || -dLat > latitudeReach) return;
+    const int32_t r = RangeNm(d, u);
+    if (r > reach) return;
+    const int64_t key = Key(u, r);
+    if (key <= after || key >= bestKey) return;
+    // Enough already flying at it: left alone unless it is close.
+    const int32_t size = IsAircraft(u) ? u->Air->Count : u->Missile->Salvo;
+    if (SalvosAimedAt(d, u) >= size) {
+      const bool atMe = u->Type == 'M' && u->Missile->Target == d && r < 10;
+      if (!atMe && r >= close) return;
     }
-  }
+    best = u;
+    bestKey = key;
+  });
+  return best;
+}
+
+}  // namespace
+
+Unit* FindAirTarget(Unit* d, Unit* previous) { return IsValidPtr(d) ? FindAirTargetOfLive(d, previous) : nullptr; }
+
+Unit* FindAirTargetOfLive(Unit* d, Unit* previous) {
+  if constexpr (kCheckRecordCaches)
+    if (!IsValidPtr(d)) RecordCacheMismatch("FindAirTargetOfLive");
+  if (!d->Group) return nullptr;
+  const int32_t reach = d->AirRange / 10;
+  if (reach <= 0) return nullptr;
+  Unit* best = NearestAirTarget(d, previous, reach, &KeptAirUnits().targets);
+  if constexpr (kCheckRecordCaches)
+    if (NearestAirTarget(d, previous, reach, nullptr) != best) RecordCacheMismatch("FindAirTarget");
   return best;
 }

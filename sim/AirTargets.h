@@ -12,6 +12,8 @@ struct Unit;
 // in a fixed order (group id, unit number), so that a walk from target to target meets each
 // once. Null when there is none.
 Unit* FindAirTarget(Unit* defender, Unit* previous);
+// The same for a defender the caller holds as a live record (its pointer is not checked).
+Unit* FindAirTargetOfLive(Unit* defender, Unit* previous);
 
 // Weapons in the salvos the launcher has flying at the target (missiles past launch at an air
 // target: flight state 8 or more).

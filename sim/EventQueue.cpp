@@ -35,7 +35,10 @@ EventData NewPayload(uint32_t size) {
 
 EventData SeavaneEventData(const SeavaneEvent* event) {
   if (!event || !event->Data) return {};
-  return {event->Data, GetPtrSize(event->Data)};
+  // DataLen is set with every payload handed over (set_SeavaneEvent_data): no look-up of the block.
+  if constexpr (kCheckRecordCaches)
+    if (event->DataLen != GetPtrSize(event->Data)) RecordCacheMismatch("SeavaneEventData");
+  return {event->Data, event->DataLen};
 }
 
 namespace {
@@ -246,10 +249,14 @@ void ProcessEvents() {
     RunningSeavaneEvent = event;
     RunningSeavaneEventRemoved = false;
     eventNum = type;
+    const uint64_t disposed = BlocksDisposed;
     int16_t result = dispatch(event);
     eventNum = -1;
     bool removed = RunningSeavaneEventRemoved;
-    bool gone = !IsValidPtr(event);  // freed with the whole game by a command in a dialog
+    // Freed with the whole game by a command in a dialog; nothing freed: still there.
+    bool gone = BlocksDisposed != disposed && !IsValidPtr(event);
+    if constexpr (kCheckRecordCaches)
+      if (BlocksDisposed == disposed && !IsValidPtr(event)) RecordCacheMismatch("ProcessEvents");
     RunningSeavaneEvent = outer;
     RunningSeavaneEventRemoved = outer_removed;
     if (!outer) DisposDeferredEventPayloads();

@@ -150,8 +150,11 @@ void* NewFileBuffer(size_t size, size_t limit) {
   return block;
 }
 
+uint64_t BlocksDisposed = 0;
+
 void DisposPtr(void* block) {
   if (!block) return;
+  ++BlocksDisposed;
   auto& blocks = Blocks();
   BlockInfo* info = blocks.find(block);
   if (!info || info->dead) return;
@@ -199,6 +202,7 @@ uint32_t GetPtrSize(const void* block) {
 bool IsValidPtr(const void* block) { return block && GetPtrSize(block) != 0; }
 
 void ReleaseDeadRecords() {
+  ++BlocksDisposed;
   auto& blocks = Blocks();
   for (void* block : DeadRecords()) {
     blocks.erase(block);

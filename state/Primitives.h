@@ -24,6 +24,9 @@ void* NewFileBuffer(size_t size, size_t limit);
 inline constexpr size_t kMaxFileBuffer = 64u * 1024u * 1024u;
 
 void DisposPtr(void* block);             // null, unknown and dead blocks are ignored
+// Counts the calls that may end blocks (DisposPtr, ReleaseDeadRecords): while it stands still,
+// a block that was live still is.
+extern uint64_t BlocksDisposed;
 // A routine DisposPtr calls once with a live block just before freeing it, for blocks that hold
 // handles of records owned with them. Null removes it. False when the block is not live.
 using BlockFinalizer = void (*)(void* block);
