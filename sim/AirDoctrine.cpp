@@ -1,7 +1,9 @@
 #include "sim/AirDoctrine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "combat/AttackPlanning.h"
 #include "combat/Detection.h"
@@ -177,18 +179,49 @@ bool SendPatrolAircraft(Group* y, Group* x) {
   return false;
 }
 
+bool HasAirUnits(const Group* g) {
+  for (const Unit* u = g->Units; u; u = u->GroupNext)
+    if (IsAirLetter(u->Type)) return true;
+  return false;
+}
+
+// Which groups, by place in the master list, hold an aircraft or helicopter: only those can
+// send patrol aircraft. Made again when the lists (or the kind of a unit) changed.
+struct AirUnitHolders {
+  bool Made = false;
+  uint64_t MadeAt = 0;
+  std::vector<uint8_t> ByPlace;
+};
+
+bool HoldsAirUnits(AirUnitHolders* holders, uint32_t place, const Group* g) {
+  if (!holders->Made || holders->MadeAt != RecordListChanges) {
+    holders->ByPlace.clear();
+    for (const Group* h = Bhead.FirstGroup; h; h = h->Next) holders->ByPlace.push_back(HasAirUnits(h) ? 1 : 0);
+    holders->Made = true;
+    holders->MadeAt = RecordListChanges;
+  }
+  const bool holds = place < holders->ByPlace.size() && holders->ByPlace[place] != 0;
+  if constexpr (kCheckRecordCaches)
+    if (holds != HasAirUnits(g)) RecordCacheMismatch("HoldsAirUnits");
+  return holds;
+}
+
 // The answer of the computer side to one detected player group.
-void AnswerGroup(Group* x) {
+void AnswerGroup(Group* x, GroupsByRange* walk, AirUnitHolders* holders) {
   if (IsSomebodyAttacking(x)) return;
-  int32_t floor = 0;
-  const int8_t side = static_cast<int8_t>(OtherSide(x->Side));
-  for (Group* y = FindClosestGroup(x, &floor, side); y; y = FindClosestGroup(x, &floor, side)) {
+  StartGroupsByRange(walk, x, static_cast<int8_t>(OtherSide(x->Side)));
+  for (Group* y = NextGroupByRange(walk); y; y = NextGroupByRange(walk)) {
     if (IsAirLetter(y->Type)) {
       if (!HasAirOrders(y) && AllFormedUp(y) && CanIntercept(y, nullptr, x) && AirAttacker(y, x, 1)) return;
       continue;
     }
-    if (SendPatrolAircraft(y, x)) return;
-    if (IsValidGroup(y) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
+    // The walk gave y at this count of list changes, so y is listed while the count stays.
+    const uint64_t listedAt = RecordListChanges;
+    if (HoldsAirUnits(holders, walk->Place, y) && SendPatrolAircraft(y, x)) return;
+    const bool listed = RecordListChanges == listedAt || IsValidGroup(y);
+    if constexpr (kCheckRecordCaches)
+      if (listed != (IsValidGroup(y) != 0)) RecordCacheMismatch("AnswerGroup listed");
+    if (listed && y->Side == EnemySide && MakeAirStrike(y, x)) return;
   }
 }
 
@@ -213,6 +246,8 @@ int EnemyStrikeCount() { return static_cast<int>(Strikes().size()); }
 // --- Phases -------------------------------------------------------------------------------------
 
 void eff112() {
+  GroupsByRange walk;
+  AirUnitHolders holders;
   for (Group* x = StartGroup; x && x != EndGroup;) {
     Group* next = x->Next;
     const char t = get_group_type(x, 1);
@@ -220,7 +255,7 @@ void eff112() {
     if (eligible && !IsAirLetter(t) && x->Units && is_sinking(x->Units) &&
         !(t == 'M' && x->Units->AirState < 8))
       eligible = false;
-    if (eligible) AnswerGroup(x);
+    if (eligible) AnswerGroup(x, &walk, &holders);
     // Split-off patrol groups join the list; the walk goes on from a group still listed.
     if (next && !IsValidGroup(next)) break;
     x = next;
@@ -271,6 +306,59 @@ Group* FindClosestGroup(Group* target, int32_t* floor, int8_t side) {
     }
   if (floor) *floor = best ? bestRange : 0x7FFFFFF;
   return best;
+}
+
+void StartGroupsByRange(GroupsByRange* walk, Group* target, int8_t side) {
+  walk->Target = target;
+  walk->Side = side;
+  walk->Floor = 0;
+  walk->Made = false;
+  walk->At = 0;
+  walk->Order.clear();
+}
+
+namespace {
+
+// The candidates beyond the floor in order of range, then of place in the list.
+void MakeGroupsByRange(GroupsByRange* walk) {
+  walk->Order.clear();
+  walk->At = 0;
+  walk->MadeAt = RecordListChanges;
+  walk->Made = true;
+  Group* target = walk->Target;
+  if (!target) return;
+  uint32_t place = 0;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next, ++place) {
+    if (g == target || (walk->Side != 4 && g->Side != walk->Side)) continue;
+    const int32_t r = RangeDU(target, g);
+    if (r > walk->Floor) walk->Order.push_back({r, place, g});
+  }
+  std::sort(walk->Order.begin(), walk->Order.end(), [](const GroupsByRange::Entry& a, const GroupsByRange::Entry& b) {
+    return a.Range != b.Range ? a.Range < b.Range : a.Place < b.Place;
+  });
+}
+
+}  // namespace
+
+Group* NextGroupByRange(GroupsByRange* walk) {
+  if (!walk->Made || walk->MadeAt != RecordListChanges) MakeGroupsByRange(walk);
+  const int32_t floor = walk->Floor;
+  // Groups at the range of the one before are passed over, as the plain walk does.
+  while (walk->At < walk->Order.size() && walk->Order[walk->At].Range <= walk->Floor) ++walk->At;
+  Group* next = nullptr;
+  if (walk->At < walk->Order.size()) {
+    next = walk->Order[walk->At].Candidate;
+    walk->Floor = walk->Order[walk->At].Range;
+    walk->Place = walk->Order[walk->At].Place;
+  } else {
+    walk->Floor = 0x7FFFFFF;
+  }
+  if constexpr (kCheckRecordCaches) {
+    int32_t plainFloor = floor;
+    const Group* plain = FindClosestGroup(walk->Target, &plainFloor, walk->Side);
+    if (plain != next || plainFloor != walk->Floor) RecordCacheMismatch("NextGroupByRange");
+  }
+  return next;
 }
 
 bool IsSomebodyAttacking(Group* group) {
@@ -440,12 +528,19 @@ bool MakeAirStrike(Group* host, Group* target) {
   int32_t assigned = 0;
   StrikeCandidate* candidates = nullptr;
   StrikeCandidate** tail = &candidates;
+  // Batches of one aircraft type mostly follow each other: its loadouts are read once for them.
+  uint16_t loadouts[kPlaneLoadoutSlots];
+  bool loadoutsRead = false;
+  uint16_t loadoutsPlane = 0;
   for (Unit* u = host->Units; u && assigned < need; u = u->GroupNext) {
     if (IsAirLetter(u->Type)) continue;
     for (PlaneRec* batch = u->Planes; batch && assigned < need; batch = batch->Next) {
       if (batch->Status == 32 || batch->Committed != 0) continue;
-      uint16_t loadouts[kPlaneLoadoutSlots];
-      GetPlaneLoadouts(batch->Plane, loadouts);
+      if (!loadoutsRead || loadoutsPlane != batch->Plane) {
+        GetPlaneLoadouts(batch->Plane, loadouts);
+        loadoutsRead = true;
+        loadoutsPlane = batch->Plane;
+      }
       uint16_t chosen = kNoAnnex;
       for (int i = 0; i < slots.count && chosen == kNoAnnex; ++i) {
         const uint16_t l = loadouts[slots.slots[i]];
