@@ -179,6 +179,15 @@ bool SendPatrolAircraft(Group* y, Group* x) {
   return false;
 }
 
+// Whether a group that was listed at a count of list changes is listed still: without a change
+// since then it is, and the set of listed groups is not asked.
+bool StillListed(const Group* g, uint64_t listedAt) {
+  const bool listed = RecordListChanges == listedAt || IsValidGroup(g);
+  if constexpr (kCheckRecordCaches)
+    if (listed != (IsValidGroup(g) != 0)) RecordCacheMismatch("StillListed");
+  return listed;
+}
+
 bool HasAirUnits(const Group* g) {
   for (const Unit* u = g->Units; u; u = u->GroupNext)
     if (IsAirLetter(u->Type)) return true;
@@ -218,10 +227,7 @@ void AnswerGroup(Group* x, GroupsByRange* walk, AirUnitHolders* holders) {
     // The walk gave y at this count of list changes, so y is listed while the count stays.
     const uint64_t listedAt = RecordListChanges;
     if (HoldsAirUnits(holders, walk->Place, y) && SendPatrolAircraft(y, x)) return;
-    const bool listed = RecordListChanges == listedAt || IsValidGroup(y);
-    if constexpr (kCheckRecordCaches)
-      if (listed != (IsValidGroup(y) != 0)) RecordCacheMismatch("AnswerGroup listed");
-    if (listed && y->Side == EnemySide && MakeAirStrike(y, x)) return;
+    if (StillListed(y, listedAt) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
   }
 }
 
@@ -250,6 +256,7 @@ void eff112() {
   AirUnitHolders holders;
   for (Group* x = StartGroup; x && x != EndGroup;) {
     Group* next = x->Next;
+    const uint64_t listedAt = RecordListChanges;
     const char t = get_group_type(x, 1);
     bool eligible = x->Side == FriendlySide && x->Known != 0 && !IsBaseLetter(t) && t != 'T';
     if (eligible && !IsAirLetter(t) && x->Units && is_sinking(x->Units) &&
@@ -257,7 +264,7 @@ void eff112() {
       eligible = false;
     if (eligible) AnswerGroup(x, &walk, &holders);
     // Split-off patrol groups join the list; the walk goes on from a group still listed.
-    if (next && !IsValidGroup(next)) break;
+    if (next && !StillListed(next, listedAt)) break;
     x = next;
   }
 }
@@ -265,6 +272,7 @@ void eff112() {
 void eff116() {
   for (Group* a = StartGroup; a;) {
     Group* next = a->Next;
+    const uint64_t listedAt = RecordListChanges;
     if (a->Side == EnemySide && IsAirLetter(a->Type)) {
       for (Group* p = Bhead.FirstGroup; p; p = p->Next) {
         if (p->Side != FriendlySide || !p->Units || is_sinking(p->Units) || p->Known == 0) continue;
@@ -284,7 +292,7 @@ void eff116() {
         PostBreakOffSpeeds(a);
       }
     }
-    if (next && !IsValidGroup(next)) break;
+    if (next && !StillListed(next, listedAt)) break;
     a = next;
   }
 }
@@ -520,22 +528,29 @@ Group* GetGroupTargetPtr(char* out, Group* group) {
 
 bool MakeAirStrike(Group* host, Group* target) {
   if (!host || !target || !host->Units || is_sinking(host->Units)) return false;
-  // Twice the distance in nm, for the round trip, against the loadout's range in nm.
-  const int32_t r = 2 * DU_NM(RangeDU(host, target));
-  const int32_t need = StrikeNeed(target);
+  // The distance and the aircraft needed are worked out at the first batch free to go (most
+  // hosts have none): twice the distance in nm, for the round trip, against the loadout's range.
+  int32_t r = 0;
+  int32_t need = -1;
   const bool air = IsAirLetter(target->Type);
   const SlotList slots = StrikeSlots(target->Type);
   int32_t assigned = 0;
+  const auto more = [&] { return need < 0 || assigned < need; };
   StrikeCandidate* candidates = nullptr;
   StrikeCandidate** tail = &candidates;
   // Batches of one aircraft type mostly follow each other: its loadouts are read once for them.
   uint16_t loadouts[kPlaneLoadoutSlots];
   bool loadoutsRead = false;
   uint16_t loadoutsPlane = 0;
-  for (Unit* u = host->Units; u && assigned < need; u = u->GroupNext) {
+  for (Unit* u = host->Units; u && more(); u = u->GroupNext) {
     if (IsAirLetter(u->Type)) continue;
-    for (PlaneRec* batch = u->Planes; batch && assigned < need; batch = batch->Next) {
+    for (PlaneRec* batch = u->Planes; batch && more(); batch = batch->Next) {
       if (batch->Status == 32 || batch->Committed != 0) continue;
+      if (need < 0) {
+        r = 2 * DU_NM(RangeDU(host, target));
+        need = StrikeNeed(target);
+        if (!more()) break;
+      }
       if (!loadoutsRead || loadoutsPlane != batch->Plane) {
         GetPlaneLoadouts(batch->Plane, loadouts);
         loadoutsRead = true;
