@@ -125,6 +125,36 @@ uint8_t LoadoutMission(uint16_t loadout) {
   return rec ? rec[12] : 0;
 }
 
+// The loadouts of the aircraft types read in one pass of the answers to player groups: the
+// battleset does not change during it, so a type's loadouts are taken from its table once while
+// the table is there. Null outside the pass.
+struct TypeLoadouts {
+  uint16_t Plane;
+  uint16_t Slots[kPlaneLoadoutSlots];
+};
+std::vector<TypeLoadouts>* gPassLoadouts = nullptr;
+
+void ReadPlaneLoadouts(uint16_t plane, uint16_t out[kPlaneLoadoutSlots]) {
+  if (!gPassLoadouts || !SetResidentDiskAnnex(kPlaneAnnex)) {
+    GetPlaneLoadouts(plane, out);
+    return;
+  }
+  for (const TypeLoadouts& kept : *gPassLoadouts)
+    if (kept.Plane == plane) {
+      std::memcpy(out, kept.Slots, sizeof kept.Slots);
+      if constexpr (kCheckRecordCaches) {
+        uint16_t read[kPlaneLoadoutSlots];
+        GetPlaneLoadouts(plane, read);
+        if (std::memcmp(read, out, sizeof read) != 0) RecordCacheMismatch("ReadPlaneLoadouts");
+      }
+      return;
+    }
+  GetPlaneLoadouts(plane, out);
+  TypeLoadouts kept{plane, {}};
+  std::memcpy(kept.Slots, out, sizeof kept.Slots);
+  gPassLoadouts->push_back(kept);
+}
+
 // Throttle 7 in 2 s, then throttle 1 in 35 s: the burst that takes an air group out of reach.
 void PostBreakOffSpeeds(Group* a) {
   PostSeavaneEvent(a, static_cast<int8_t>(kWholeGroup), kEvAltSpeed, NewAltSpeedOrder(kKeep16, kKeep8, 7),
@@ -254,6 +284,8 @@ int EnemyStrikeCount() { return static_cast<int>(Strikes().size()); }
 void eff112() {
   GroupsByRange walk;
   AirUnitHolders holders;
+  std::vector<TypeLoadouts> loadouts;
+  gPassLoadouts = &loadouts;
   for (Group* x = StartGroup; x && x != EndGroup;) {
     Group* next = x->Next;
     const uint64_t listedAt = RecordListChanges;
@@ -267,6 +299,7 @@ void eff112() {
     if (next && !StillListed(next, listedAt)) break;
     x = next;
   }
+  gPassLoadouts = nullptr;
 }
 
 void eff116() {
@@ -538,10 +571,6 @@ bool MakeAirStrike(Group* host, Group* target) {
   const auto more = [&] { return need < 0 || assigned < need; };
   StrikeCandidate* candidates = nullptr;
   StrikeCandidate** tail = &candidates;
-  // Batches of one aircraft type mostly follow each other: its loadouts are read once for them.
-  uint16_t loadouts[kPlaneLoadoutSlots];
-  bool loadoutsRead = false;
-  uint16_t loadoutsPlane = 0;
   for (Unit* u = host->Units; u && more(); u = u->GroupNext) {
     if (IsAirLetter(u->Type)) continue;
     for (PlaneRec* batch = u->Planes; batch && more(); batch = batch->Next) {
@@ -551,11 +580,8 @@ bool MakeAirStrike(Group* host, Group* target) {
         need = StrikeNeed(target);
         if (!more()) break;
       }
-      if (!loadoutsRead || loadoutsPlane != batch->Plane) {
-        GetPlaneLoadouts(batch->Plane, loadouts);
-        loadoutsRead = true;
-        loadoutsPlane = batch->Plane;
-      }
+      uint16_t loadouts[kPlaneLoadoutSlots];
+      ReadPlaneLoadouts(batch->Plane, loadouts);
       uint16_t chosen = kNoAnnex;
       for (int i = 0; i < slots.count && chosen == kNoAnnex; ++i) {
         const uint16_t l = loadouts[slots.slots[i]];
