@@ -130,14 +130,24 @@ uint8_t LoadoutMission(uint16_t loadout) {
 // the table is there. Null outside the pass.
 struct TypeLoadouts {
   uint16_t Plane;
+  uint16_t Longest;  // range in nm of its longest-ranged loadout
   uint16_t Slots[kPlaneLoadoutSlots];
 };
 std::vector<TypeLoadouts>* gPassLoadouts = nullptr;
 
-void ReadPlaneLoadouts(uint16_t plane, uint16_t out[kPlaneLoadoutSlots]) {
+uint16_t LongestLoadoutRange(const uint16_t loadouts[kPlaneLoadoutSlots]) {
+  uint16_t longest = 0;
+  for (int i = 0; i < kPlaneLoadoutSlots; ++i)
+    if (loadouts[i] != kNoAnnex) longest = std::max(longest, LoadoutRange(loadouts[i]));
+  return longest;
+}
+
+// The loadouts of an aircraft type and the range of its longest-ranged one (0xFFFF when not
+// worked out).
+uint16_t ReadPlaneLoadouts(uint16_t plane, uint16_t out[kPlaneLoadoutSlots]) {
   if (!gPassLoadouts || !SetResidentDiskAnnex(kPlaneAnnex)) {
     GetPlaneLoadouts(plane, out);
-    return;
+    return 0xFFFF;
   }
   for (const TypeLoadouts& kept : *gPassLoadouts)
     if (kept.Plane == plane) {
@@ -145,14 +155,25 @@ void ReadPlaneLoadouts(uint16_t plane, uint16_t out[kPlaneLoadoutSlots]) {
       if constexpr (kCheckRecordCaches) {
         uint16_t read[kPlaneLoadoutSlots];
         GetPlaneLoadouts(plane, read);
-        if (std::memcmp(read, out, sizeof read) != 0) RecordCacheMismatch("ReadPlaneLoadouts");
+        if (std::memcmp(read, out, sizeof read) != 0 || LongestLoadoutRange(read) != kept.Longest)
+          RecordCacheMismatch("ReadPlaneLoadouts");
       }
-      return;
+      return kept.Longest;
     }
   GetPlaneLoadouts(plane, out);
-  TypeLoadouts kept{plane, {}};
+  TypeLoadouts kept{plane, LongestLoadoutRange(out), {}};
   std::memcpy(kept.Slots, out, sizeof kept.Slots);
   gPassLoadouts->push_back(kept);
+  return kept.Longest;
+}
+
+// The loadout of the first slot in order of preference whose range is beyond r nm.
+uint16_t ChooseLoadout(const uint16_t loadouts[kPlaneLoadoutSlots], const SlotList& slots, int32_t r) {
+  for (int i = 0; i < slots.count; ++i) {
+    const uint16_t l = loadouts[slots.slots[i]];
+    if (l != kNoAnnex && LoadoutRange(l) > r) return l;
+  }
+  return kNoAnnex;
 }
 
 // Throttle 7 in 2 s, then throttle 1 in 35 s: the burst that takes an air group out of reach.
@@ -581,12 +602,11 @@ bool MakeAirStrike(Group* host, Group* target) {
         if (!more()) break;
       }
       uint16_t loadouts[kPlaneLoadoutSlots];
-      ReadPlaneLoadouts(batch->Plane, loadouts);
-      uint16_t chosen = kNoAnnex;
-      for (int i = 0; i < slots.count && chosen == kNoAnnex; ++i) {
-        const uint16_t l = loadouts[slots.slots[i]];
-        if (l != kNoAnnex && LoadoutRange(l) > r) chosen = l;
-      }
+      // None of the type's loadouts reaches: no slot needs to be looked at.
+      const uint16_t longest = ReadPlaneLoadouts(batch->Plane, loadouts);
+      const uint16_t chosen = longest > r ? ChooseLoadout(loadouts, slots, r) : kNoAnnex;
+      if constexpr (kCheckRecordCaches)
+        if (chosen != ChooseLoadout(loadouts, slots, r)) RecordCacheMismatch("LongestLoadoutRange");
       if (chosen == kNoAnnex) continue;
       int32_t want = need - assigned;
       if (want < 1) want = 1;

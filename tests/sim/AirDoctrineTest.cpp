@@ -549,6 +549,25 @@ TEST_F(AirAnswer, WithoutAircraftToSendTheNearestCarrierStrikes) {
   EXPECT_TRUE(Queued(kEvAI, far).empty());
 }
 
+// One pass answers two player groups from the same aircraft type: beyond its loadouts' reach of
+// the one, a strike at the other.
+TEST_F(AirAnswer, AStrikeGoesAtTheGroupInReachOfTheLoadouts) {
+  Loadout(5, 400);
+  Group* beyond = Make('S', 0, 20, 3);
+  Detected(beyond);
+  Group* inReach = Make('S', 0, 20, 3);
+  Detected(inReach);
+  Group* cv = Carrier(20, kNoAnnex);
+  PlaceFrom(cv, beyond, 2500);  // 500 nm there and back
+  PlaceFrom(inReach, cv, 800, kSliver90);
+  Answer();
+  std::vector<SeavaneEvent*> orders = Queued(kEvAI, cv);
+  ASSERT_EQ(orders.size(), 1u);
+  const EnemyStrike* strike = EnemyStrikeOfOrder(SeavaneEventData(orders[0]));
+  ASSERT_NE(strike, nullptr);
+  EXPECT_EQ(std::memcmp(strike->TargetId, inReach->Id, 4), 0);
+}
+
 TEST_F(AirDoctrine, AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
   Group* ours = Make('S', 0);
   Unit* defender = ours->Units;
