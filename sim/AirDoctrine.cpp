@@ -1,7 +1,9 @@
 #include "sim/AirDoctrine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "combat/AttackPlanning.h"
 #include "combat/Detection.h"
@@ -123,6 +125,57 @@ uint8_t LoadoutMission(uint16_t loadout) {
   return rec ? rec[12] : 0;
 }
 
+// The loadouts of the aircraft types read in one pass of the answers to player groups: the
+// battleset does not change during it, so a type's loadouts are taken from its table once while
+// the table is there. Null outside the pass.
+struct TypeLoadouts {
+  uint16_t Plane;
+  uint16_t Longest;  // range in nm of its longest-ranged loadout
+  uint16_t Slots[kPlaneLoadoutSlots];
+};
+std::vector<TypeLoadouts>* gPassLoadouts = nullptr;
+
+uint16_t LongestLoadoutRange(const uint16_t loadouts[kPlaneLoadoutSlots]) {
+  uint16_t longest = 0;
+  for (int i = 0; i < kPlaneLoadoutSlots; ++i)
+    if (loadouts[i] != kNoAnnex) longest = std::max(longest, LoadoutRange(loadouts[i]));
+  return longest;
+}
+
+// The loadouts of an aircraft type and the range of its longest-ranged one (0xFFFF when not
+// worked out).
+uint16_t ReadPlaneLoadouts(uint16_t plane, uint16_t out[kPlaneLoadoutSlots]) {
+  if (!gPassLoadouts || !SetResidentDiskAnnex(kPlaneAnnex)) {
+    GetPlaneLoadouts(plane, out);
+    return 0xFFFF;
+  }
+  for (const TypeLoadouts& kept : *gPassLoadouts)
+    if (kept.Plane == plane) {
+      std::memcpy(out, kept.Slots, sizeof kept.Slots);
+      if constexpr (kCheckRecordCaches) {
+        uint16_t read[kPlaneLoadoutSlots];
+        GetPlaneLoadouts(plane, read);
+        if (std::memcmp(read, out, sizeof read) != 0 || LongestLoadoutRange(read) != kept.Longest)
+          RecordCacheMismatch("ReadPlaneLoadouts");
+      }
+      return kept.Longest;
+    }
+  GetPlaneLoadouts(plane, out);
+  TypeLoadouts kept{plane, LongestLoadoutRange(out), {}};
+  std::memcpy(kept.Slots, out, sizeof kept.Slots);
+  gPassLoadouts->push_back(kept);
+  return kept.Longest;
+}
+
+// The loadout of the first slot in order of preference whose range is beyond r nm.
+uint16_t ChooseLoadout(const uint16_t loadouts[kPlaneLoadoutSlots], const SlotList& slots, int32_t r) {
+  for (int i = 0; i < slots.count; ++i) {
+    const uint16_t l = loadouts[slots.slots[i]];
+    if (l != kNoAnnex && LoadoutRange(l) > r) return l;
+  }
+  return kNoAnnex;
+}
+
 // Throttle 7 in 2 s, then throttle 1 in 35 s: the burst that takes an air group out of reach.
 void PostBreakOffSpeeds(Group* a) {
   PostSeavaneEvent(a, static_cast<int8_t>(kWholeGroup), kEvAltSpeed, NewAltSpeedOrder(kKeep16, kKeep8, 7),
@@ -177,18 +230,55 @@ bool SendPatrolAircraft(Group* y, Group* x) {
   return false;
 }
 
+// Whether a group that was listed at a count of list changes is listed still: without a change
+// since then it is, and the set of listed groups is not asked.
+bool StillListed(const Group* g, uint64_t listedAt) {
+  const bool listed = RecordListChanges == listedAt || IsValidGroup(g);
+  if constexpr (kCheckRecordCaches)
+    if (listed != (IsValidGroup(g) != 0)) RecordCacheMismatch("StillListed");
+  return listed;
+}
+
+bool HasAirUnits(const Group* g) {
+  for (const Unit* u = g->Units; u; u = u->GroupNext)
+    if (IsAirLetter(u->Type)) return true;
+  return false;
+}
+
+// Which groups, by place in the master list, hold an aircraft or helicopter: only those can
+// send patrol aircraft. Made again when the lists (or the kind of a unit) changed.
+struct AirUnitHolders {
+  bool Made = false;
+  uint64_t MadeAt = 0;
+  std::vector<uint8_t> ByPlace;
+};
+
+bool HoldsAirUnits(AirUnitHolders* holders, uint32_t place, const Group* g) {
+  if (!holders->Made || holders->MadeAt != RecordListChanges) {
+    holders->ByPlace.clear();
+    for (const Group* h = Bhead.FirstGroup; h; h = h->Next) holders->ByPlace.push_back(HasAirUnits(h) ? 1 : 0);
+    holders->Made = true;
+    holders->MadeAt = RecordListChanges;
+  }
+  const bool holds = place < holders->ByPlace.size() && holders->ByPlace[place] != 0;
+  if constexpr (kCheckRecordCaches)
+    if (holds != HasAirUnits(g)) RecordCacheMismatch("HoldsAirUnits");
+  return holds;
+}
+
 // The answer of the computer side to one detected player group.
-void AnswerGroup(Group* x) {
+void AnswerGroup(Group* x, GroupsByRange* walk, AirUnitHolders* holders) {
   if (IsSomebodyAttacking(x)) return;
-  int32_t floor = 0;
-  const int8_t side = static_cast<int8_t>(OtherSide(x->Side));
-  for (Group* y = FindClosestGroup(x, &floor, side); y; y = FindClosestGroup(x, &floor, side)) {
+  StartGroupsByRange(walk, x, static_cast<int8_t>(OtherSide(x->Side)));
+  for (Group* y = NextGroupByRange(walk); y; y = NextGroupByRange(walk)) {
     if (IsAirLetter(y->Type)) {
       if (!HasAirOrders(y) && AllFormedUp(y) && CanIntercept(y, nullptr, x) && AirAttacker(y, x, 1)) return;
       continue;
     }
-    if (SendPatrolAircraft(y, x)) return;
-    if (IsValidGroup(y) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
+    // The walk gave y at this count of list changes, so y is listed while the count stays.
+    const uint64_t listedAt = RecordListChanges;
+    if (HoldsAirUnits(holders, walk->Place, y) && SendPatrolAircraft(y, x)) return;
+    if (StillListed(y, listedAt) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
   }
 }
 
@@ -213,23 +303,30 @@ int EnemyStrikeCount() { return static_cast<int>(Strikes().size()); }
 // --- Phases -------------------------------------------------------------------------------------
 
 void eff112() {
+  GroupsByRange walk;
+  AirUnitHolders holders;
+  std::vector<TypeLoadouts> loadouts;
+  gPassLoadouts = &loadouts;
   for (Group* x = StartGroup; x && x != EndGroup;) {
     Group* next = x->Next;
+    const uint64_t listedAt = RecordListChanges;
     const char t = get_group_type(x, 1);
     bool eligible = x->Side == FriendlySide && x->Known != 0 && !IsBaseLetter(t) && t != 'T';
     if (eligible && !IsAirLetter(t) && x->Units && is_sinking(x->Units) &&
         !(t == 'M' && x->Units->AirState < 8))
       eligible = false;
-    if (eligible) AnswerGroup(x);
+    if (eligible) AnswerGroup(x, &walk, &holders);
     // Split-off patrol groups join the list; the walk goes on from a group still listed.
-    if (next && !IsValidGroup(next)) break;
+    if (next && !StillListed(next, listedAt)) break;
     x = next;
   }
+  gPassLoadouts = nullptr;
 }
 
 void eff116() {
   for (Group* a = StartGroup; a;) {
     Group* next = a->Next;
+    const uint64_t listedAt = RecordListChanges;
     if (a->Side == EnemySide && IsAirLetter(a->Type)) {
       for (Group* p = Bhead.FirstGroup; p; p = p->Next) {
         if (p->Side != FriendlySide || !p->Units || is_sinking(p->Units) || p->Known == 0) continue;
@@ -249,7 +346,7 @@ void eff116() {
         PostBreakOffSpeeds(a);
       }
     }
-    if (next && !IsValidGroup(next)) break;
+    if (next && !StillListed(next, listedAt)) break;
     a = next;
   }
 }
@@ -271,6 +368,59 @@ Group* FindClosestGroup(Group* target, int32_t* floor, int8_t side) {
     }
   if (floor) *floor = best ? bestRange : 0x7FFFFFF;
   return best;
+}
+
+void StartGroupsByRange(GroupsByRange* walk, Group* target, int8_t side) {
+  walk->Target = target;
+  walk->Side = side;
+  walk->Floor = 0;
+  walk->Made = false;
+  walk->At = 0;
+  walk->Order.clear();
+}
+
+namespace {
+
+// The candidates beyond the floor in order of range, then of place in the list.
+void MakeGroupsByRange(GroupsByRange* walk) {
+  walk->Order.clear();
+  walk->At = 0;
+  walk->MadeAt = RecordListChanges;
+  walk->Made = true;
+  Group* target = walk->Target;
+  if (!target) return;
+  uint32_t place = 0;
+  for (Group* g = Bhead.FirstGroup; g; g = g->Next, ++place) {
+    if (g == target || (walk->Side != 4 && g->Side != walk->Side)) continue;
+    const int32_t r = RangeDU(target, g);
+    if (r > walk->Floor) walk->Order.push_back({r, place, g});
+  }
+  std::sort(walk->Order.begin(), walk->Order.end(), [](const GroupsByRange::Entry& a, const GroupsByRange::Entry& b) {
+    return a.Range != b.Range ? a.Range < b.Range : a.Place < b.Place;
+  });
+}
+
+}  // namespace
+
+Group* NextGroupByRange(GroupsByRange* walk) {
+  if (!walk->Made || walk->MadeAt != RecordListChanges) MakeGroupsByRange(walk);
+  const int32_t floor = walk->Floor;
+  // Groups at the range of the one before are passed over, as the plain walk does.
+  while (walk->At < walk->Order.size() && walk->Order[walk->At].Range <= walk->Floor) ++walk->At;
+  Group* next = nullptr;
+  if (walk->At < walk->Order.size()) {
+    next = walk->Order[walk->At].Candidate;
+    walk->Floor = walk->Order[walk->At].Range;
+    walk->Place = walk->Order[walk->At].Place;
+  } else {
+    walk->Floor = 0x7FFFFFF;
+  }
+  if constexpr (kCheckRecordCaches) {
+    int32_t plainFloor = floor;
+    const Group* plain = FindClosestGroup(walk->Target, &plainFloor, walk->Side);
+    if (plain != next || plainFloor != walk->Floor) RecordCacheMismatch("NextGroupByRange");
+  }
+  return next;
 }
 
 bool IsSomebodyAttacking(Group* group) {
@@ -432,25 +582,31 @@ Group* GetGroupTargetPtr(char* out, Group* group) {
 
 bool MakeAirStrike(Group* host, Group* target) {
   if (!host || !target || !host->Units || is_sinking(host->Units)) return false;
-  // Twice the distance in nm, for the round trip, against the loadout's range in nm.
-  const int32_t r = 2 * DU_NM(RangeDU(host, target));
-  const int32_t need = StrikeNeed(target);
+  // The distance and the aircraft needed are worked out at the first batch free to go (most
+  // hosts have none): twice the distance in nm, for the round trip, against the loadout's range.
+  int32_t r = 0;
+  int32_t need = -1;
   const bool air = IsAirLetter(target->Type);
   const SlotList slots = StrikeSlots(target->Type);
   int32_t assigned = 0;
+  const auto more = [&] { return need < 0 || assigned < need; };
   StrikeCandidate* candidates = nullptr;
   StrikeCandidate** tail = &candidates;
-  for (Unit* u = host->Units; u && assigned < need; u = u->GroupNext) {
+  for (Unit* u = host->Units; u && more(); u = u->GroupNext) {
     if (IsAirLetter(u->Type)) continue;
-    for (PlaneRec* batch = u->Planes; batch && assigned < need; batch = batch->Next) {
+    for (PlaneRec* batch = u->Planes; batch && more(); batch = batch->Next) {
       if (batch->Status == 32 || batch->Committed != 0) continue;
-      uint16_t loadouts[kPlaneLoadoutSlots];
-      GetPlaneLoadouts(batch->Plane, loadouts);
-      uint16_t chosen = kNoAnnex;
-      for (int i = 0; i < slots.count && chosen == kNoAnnex; ++i) {
-        const uint16_t l = loadouts[slots.slots[i]];
-        if (l != kNoAnnex && LoadoutRange(l) > r) chosen = l;
+      if (need < 0) {
+        r = 2 * DU_NM(RangeDU(host, target));
+        need = StrikeNeed(target);
+        if (!more()) break;
       }
+      uint16_t loadouts[kPlaneLoadoutSlots];
+      // None of the type's loadouts reaches: no slot needs to be looked at.
+      const uint16_t longest = ReadPlaneLoadouts(batch->Plane, loadouts);
+      const uint16_t chosen = longest > r ? ChooseLoadout(loadouts, slots, r) : kNoAnnex;
+      if constexpr (kCheckRecordCaches)
+        if (chosen != ChooseLoadout(loadouts, slots, r)) RecordCacheMismatch("LongestLoadoutRange");
       if (chosen == kNoAnnex) continue;
       int32_t want = need - assigned;
       if (want < 1) want = 1;

@@ -4,7 +4,9 @@
 // of a patrolling aircraft, the redirection of attacks at a unit that changed group).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sim/EventQueue.h"
 
@@ -58,6 +60,29 @@ SeavaneEvent* LaunchAirStrike(EnemyStrike* strike);
 // The group of side (any side for 4), not target, nearest to target beyond *floor (DU); *floor
 // becomes its range (0x7FFFFFF when none). A group at exactly the previous range is passed over.
 Group* FindClosestGroup(Group* target, int32_t* floor, int8_t side);
+// The groups FindClosestGroup gives one call after another from a zero floor, with each range
+// worked out once: the candidates are put in order of range (list order among equal ranges) and
+// put in order again when the record lists changed between two calls (a split-off group, a
+// group re-centred on the units it kept). Positions and sides are read when the order is made:
+// between two calls the caller moves no group without a list change.
+struct GroupsByRange {
+  struct Entry {
+    int32_t Range;
+    uint32_t Place;  // in the master list
+    Group* Candidate;
+  };
+  Group* Target = nullptr;
+  int8_t Side = 0;
+  int32_t Floor = 0;
+  uint64_t MadeAt = 0;
+  bool Made = false;
+  size_t At = 0;
+  uint32_t Place = 0;  // of the group given last, in the master list
+  std::vector<Entry> Order;
+};
+void StartGroupsByRange(GroupsByRange* walk, Group* target, int8_t side);
+// The next group, as FindClosestGroup(target, &floor, side) would give it now; null at the end.
+Group* NextGroupByRange(GroupsByRange* walk);
 // A queued air-attack or intercept event names the group.
 bool IsSomebodyAttacking(Group* group);
 // 1 when the unit (or the group, at its slowest air unit's endurance) can meet the target at

@@ -315,6 +315,40 @@ TEST_F(AirDoctrine, ClosestGroupsWalkOutwardAndATieGivesTheFirstOnly) {
   EXPECT_EQ(FindClosestGroup(target, &floor, 4), mine);
 }
 
+// The walk in range order gives what the nearest-group walk gives call after call: ties to the
+// first listed, a group at the range of the one before passed over (one on the target's spot
+// counts as near), and a group listed during the walk met in its place, one nearer not at all.
+TEST_F(AirDoctrine, GroupsByRangeGiveTheNearestGroupWalk) {
+  Group* target = Make('S', 0);
+  const int tenths[] = {100, 100, 0, 200, 150, 100, 300};
+  for (const int t : tenths) PlaceFrom(Make('A', 1), target, t, kSliver90);
+  PlaceFrom(Make('S', 0), target, 50, kSliver90);
+  for (const int8_t side : {int8_t(1), int8_t(4)}) {
+    std::vector<Group*> plain;
+    int32_t floor = 0;
+    for (Group* g = FindClosestGroup(target, &floor, side); g; g = FindClosestGroup(target, &floor, side))
+      plain.push_back(g);
+    GroupsByRange walk;
+    StartGroupsByRange(&walk, target, side);
+    std::vector<Group*> fast;
+    for (Group* g = NextGroupByRange(&walk); g; g = NextGroupByRange(&walk)) fast.push_back(g);
+    EXPECT_EQ(fast, plain);
+    EXPECT_EQ(fast.size(), side == 1 ? 5u : 6u);
+    EXPECT_EQ(walk.Floor, 0x7FFFFFF);
+  }
+
+  GroupsByRange walk;
+  StartGroupsByRange(&walk, target, 1);
+  ASSERT_NE(NextGroupByRange(&walk), nullptr);  // on the target's spot
+  ASSERT_NE(NextGroupByRange(&walk), nullptr);  // at 100
+  Group* nearer = Make('A', 1);
+  PlaceFrom(nearer, target, 50, kSliver90);
+  Group* between = Make('A', 1);
+  PlaceFrom(between, target, 120, kSliver90);
+  EXPECT_EQ(NextGroupByRange(&walk), between);
+  EXPECT_NE(NextGroupByRange(&walk), nearer);
+}
+
 TEST_F(AirDoctrine, TargetOfTheFirstAirOrder) {
   Group* air = Make('A', 1);
   Group* ships = Make('S', 0);
@@ -513,6 +547,25 @@ TEST_F(AirAnswer, WithoutAircraftToSendTheNearestCarrierStrikes) {
   ships->Known = 0;  // undetected: no answer
   Answer();
   EXPECT_TRUE(Queued(kEvAI, far).empty());
+}
+
+// One pass answers two player groups from the same aircraft type: beyond its loadouts' reach of
+// the one, a strike at the other.
+TEST_F(AirAnswer, AStrikeGoesAtTheGroupInReachOfTheLoadouts) {
+  Loadout(5, 400);
+  Group* beyond = Make('S', 0, 20, 3);
+  Detected(beyond);
+  Group* inReach = Make('S', 0, 20, 3);
+  Detected(inReach);
+  Group* cv = Carrier(20, kNoAnnex);
+  PlaceFrom(cv, beyond, 2500);  // 500 nm there and back
+  PlaceFrom(inReach, cv, 800, kSliver90);
+  Answer();
+  std::vector<SeavaneEvent*> orders = Queued(kEvAI, cv);
+  ASSERT_EQ(orders.size(), 1u);
+  const EnemyStrike* strike = EnemyStrikeOfOrder(SeavaneEventData(orders[0]));
+  ASSERT_NE(strike, nullptr);
+  EXPECT_EQ(std::memcmp(strike->TargetId, inReach->Id, 4), 0);
 }
 
 TEST_F(AirDoctrine, AirDefenceTakesTheNearestUnansweredAirTargetInReach) {
