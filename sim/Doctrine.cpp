@@ -310,9 +310,9 @@ ContactCandidates gCandidates;
 
 // Every queued AI order by its group, in queue order, with the target letters it names once they
 // were read (none when the payload is too short for them). In these phases the queue changes only
-// by the events they post, and no payload's target is written; an AI order posted, or a change of
-// the lists, has them taken again. One group's few walks of the queue cost less than taking every
-// order, so they are taken once a second group asks.
+// by the events they post, and no payload's target is written; an AI order they post is put in its
+// place, and a change of the lists has them taken again. One group's few walks of the queue cost
+// less than taking every order, so they are taken once a second group asks.
 struct KeptOrder {
   SeavaneEvent* event = nullptr;
   bool read = false;
@@ -427,6 +427,25 @@ ByGroup<KeptOrder>* KeptAIOrders(const Group* asker) {
   return &gOrders.orders;
 }
 
+// An AI order just posted takes its place among its group's kept orders, after as many of them as
+// come before it in the queue. When it is not in the queue they are taken again.
+void KeepPostedOrder(SeavaneEvent* posted) {
+  if (!gOrders.made) return;
+  size_t before = 0;
+  const SeavaneEvent* e = SeavaneEventHead;
+  for (; e && e != posted; e = e->Next)
+    if (e->Group == posted->Group && SeavaneEventType(e) == kEvAI) ++before;
+  ByGroup<KeptOrder>& k = gOrders.orders;
+  const auto [first, end] = k.Of(posted->Group);
+  if (!e || first + before > end) {
+    gOrders.made = false;
+    return;
+  }
+  KeptOrder order;
+  order.event = posted;
+  k.entries.insert(k.entries.begin() + static_cast<std::ptrdiff_t>(first + before), {posted->Group, order});
+}
+
 bool NamesTarget(bool named, const uint8_t* letters, const Group* target) {
   return named && letters[0] == static_cast<uint8_t>(target->IdLetters[0]) &&
          letters[1] == static_cast<uint8_t>(target->IdLetters[1]);
@@ -471,8 +490,12 @@ SeavaneEvent* FindAIOrder(Group* group, Group* target, SeavaneEvent* after, ByGr
 SeavaneEvent* PostAIOrder(Group* group, const AIOrder& order, uint32_t delay) {
   uint8_t* block = NewAIOrder(order);
   if (!block) return nullptr;
-  gOrders.made = false;  // the new order has its place in the queue
-  return PostSeavaneEvent(group, static_cast<int8_t>(kWholeGroup), kEvAI, block, kEventCountdown, delay);
+  SeavaneEvent* posted = PostSeavaneEvent(group, static_cast<int8_t>(kWholeGroup), kEvAI, block, kEventCountdown, delay);
+  if (posted)
+    KeepPostedOrder(posted);
+  else
+    gOrders.made = false;
+  return posted;
 }
 
 Group* HaveContact(Group* group, Group* after) {

@@ -369,6 +369,43 @@ TEST_F(Doctrine, ContactsAreTakenNearestFirstAmongTheGroupsAfterTheLastOne) {
   }
 }
 
+// An order a group makes while its orders are weighed is weighed in the same visit when it is due
+// after the one being weighed, and not when due before it; another group weighed first changes
+// nothing of that.
+TEST_F(Doctrine, AnAttackOrderMadeWhileTurningAwayIsWeighedInTheSameVisitWhenDueAfter) {
+  struct Case {
+    uint32_t evadeDue;  // s from now; the attack order is due in 30 s
+    uint8_t attackState;
+  } cases[] = {{5, kAIDone}, {60, kAIAttack}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.evadeDue);
+    test_records::ClearGame();
+    Group* first = Make('S', 1, 30, 1, kSliver90 / 2 - 100);  // listed first, without weapons
+    first->Known = 0;
+    Group* dd = Make('S', 1, 30);
+    AddMount(dd->Units, Gun(100, 0, 50, 0), {20});
+    Group* ff = Make('S', 0, 20, 1, kSliver90 / 2 + 100);
+    PlaceFrom(ff, dd, 50, kSliver90);
+    PlaceFrom(first, dd, 200, kSliver90 + kSliver180);  // due west
+    Detected(ff);
+    AIOrder evade;
+    std::memcpy(evade.TargetId, ff->Id, 4);
+    evade.Kind = kAIDoctrine;
+    evade.State = kAIEvade;
+    ASSERT_NE(PostAIOrder(dd, evade, c.evadeDue), nullptr);
+    StartGroup = Bhead.FirstGroup;
+    EndGroup = nullptr;
+    ASSERT_EQ(StartGroup, first);
+    eff113();
+    std::vector<const SeavaneEvent*> orders = Queued(kEvAI, dd);
+    ASSERT_EQ(orders.size(), 2u);
+    const SeavaneEvent* attack = OrderOf(orders[0]).State == kAIEvade ? orders[1] : orders[0];
+    EXPECT_EQ(attack->Time, GameTime + 30);
+    EXPECT_EQ(OrderOf(attack).State, c.attackState);
+    EXPECT_EQ(Queued(kEvAttack, dd).empty(), c.attackState == kAIAttack);
+  }
+}
+
 // --- Sensor advice ------------------------------------------------------------------------------
 
 class Advice : public Doctrine {
