@@ -416,9 +416,10 @@ ByGroup<KeptOrder>* KeptAIOrders(const Group* asker) {
     }
     gOrders.orders.Clear();
     for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) {
+      if (SeavaneEventType(e) != kEvAI) continue;
       KeptOrder k;
       k.event = e;
-      if (SeavaneEventType(e) == kEvAI) gOrders.orders.Add(e->Group, k);
+      gOrders.orders.Add(e->Group, k);
     }
     gOrders.orders.Sort();
     gOrders.made = true;
@@ -695,9 +696,10 @@ struct Threats {
 
 // What every group's threats need of the whole game, taken once per phase call: whether the
 // computer knows of a player submarine group, and the weapons in flight with the groups of their
-// targets, in master-list order. Nothing the advice does to the computer's groups changes these;
-// they are taken again after a question to the player (which may change anything) or a change of
-// the lists. Contacts and the launchers are read when used.
+// targets, in master-list order. The advice to the computer (a sensor order posted, intermittent
+// events cleared) changes no group or unit; they are taken again after a question to the player,
+// which may change anything, or a change of the lists. What the weapons are, whether they are seen,
+// what they aim at and who launched them are read again when used.
 struct ThreatLists {
   uint64_t madeAt = 0;
   bool made = false;
