@@ -1,7 +1,11 @@
 #include "sim/Doctrine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "combat/AttackPlanning.h"
 #include "combat/WeaponReach.h"
@@ -55,12 +59,6 @@ uint8_t* NewAIOrder(const AIOrder& order) {
   const EventData d = NewPayload(kAIOrderSize);
   if (d.data) EncodeAIOrder(order, d);
   return d.data;
-}
-
-SeavaneEvent* PostAIOrder(Group* group, const AIOrder& order, uint32_t delay) {
-  uint8_t* block = NewAIOrder(order);
-  if (!block) return nullptr;
-  return PostSeavaneEvent(group, static_cast<int8_t>(kWholeGroup), kEvAI, block, kEventCountdown, delay);
 }
 
 // --- Helpers ----------------------------------------------------------------------------------
@@ -263,30 +261,262 @@ bool SubmarineDoctrineApplies(const Group* g) { return IsComputers(g) && g->Type
 
 }  // namespace
 
-Group* HaveContact(Group* group, Group* after) {
-  if (!group) return nullptr;
+// --- Records kept while the doctrine phases run ------------------------------------------------
+
+namespace {
+
+// Records kept by the group they belong to, each group's in the order they were added.
+template <typename T>
+struct ByGroup {
+  using Entry = std::pair<const Group*, T>;
+  std::vector<Entry> entries;
+
+  static bool Before(const Entry& a, const Entry& b) { return std::less<const Group*>()(a.first, b.first); }
+  void Clear() { entries.clear(); }
+  void Add(const Group* g, const T& rec) { entries.emplace_back(g, rec); }
+  // Once all are added: ordered by group, keeping each group's order.
+  void Sort() { std::stable_sort(entries.begin(), entries.end(), Before); }
+  // The places of g's entries: from the first to one past the last.
+  std::pair<size_t, size_t> Of(const Group* g) const {
+    const auto [first, end] = std::equal_range(entries.begin(), entries.end(), Entry{g, T{}}, Before);
+    return {static_cast<size_t>(first - entries.begin()), static_cast<size_t>(end - entries.begin())};
+  }
+};
+
+// Set while eff113 or eff114 runs: the contact candidates and the AI orders below are kept.
+bool gKeeping = false;
+
+// The groups that can be contacts: the groups of one side that are no bases and were known and
+// afloat when taken, in list order. Nothing in these phases makes a group known or afloat, nor
+// changes a side or a group's type, so the contacts are among them; they are taken again when
+// the lists changed, and Known, sinking and place are read when used. The last contact found and
+// its place let the next walk start after it without a search. Each candidate's last range is
+// kept with the two places it was worked out from, and used again while they are the same.
+struct RangeBetween {
+  bool made = false;
+  int32_t fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+  int32_t range = 0;
+};
+struct ContactCandidates {
+  bool made = false;
+  uint8_t side = 0;
+  uint64_t madeAt = 0;
+  std::vector<Group*> groups;
+  std::vector<RangeBetween> ranges;  // one per group
+  Group* last = nullptr;
+  size_t lastAt = 0;
+};
+ContactCandidates gCandidates;
+
+// Every queued AI order by its group, in queue order, with the target letters it names once they
+// were read (none when the payload is too short for them). In these phases the queue changes only
+// by the events they post, and no payload's target is written; an AI order they post is put in its
+// place, and a change of the lists has them taken again. One group's few walks of the queue cost
+// less than taking every order, so they are taken once a second group asks.
+struct KeptOrder {
+  SeavaneEvent* event = nullptr;
+  bool read = false;
+  bool named = false;
+  uint8_t letters[2] = {0, 0};
+};
+struct KeptOrders {
+  bool made = false;
+  uint64_t madeAt = 0;
+  const Group* firstAsker = nullptr;
+  ByGroup<KeptOrder> orders;
+};
+KeptOrders gOrders;
+
+// Keeps the records above while a doctrine phase runs.
+struct KeepWhileRunning {
+  KeepWhileRunning() { gKeeping = true; }
+  ~KeepWhileRunning() {
+    gKeeping = false;
+    gCandidates.made = false;
+    gCandidates.groups.clear();
+    gCandidates.ranges.clear();
+    gOrders.made = false;
+    gOrders.firstAsker = nullptr;
+    gOrders.orders.Clear();
+  }
+};
+
+bool IsContact(const Group* x, uint8_t side) {
+  return x->Side == side && x->Known != 0 && !IsBaseLetter(x->Type) && Afloat(x);
+}
+
+constexpr size_t kNoCandidates = static_cast<size_t>(-1);
+
+// Where among the kept candidates of the side the groups after `after` begin; kNoCandidates when
+// none are kept or `after` is not among them.
+size_t CandidatesAfter(uint8_t side, const Group* after) {
+  ContactCandidates& k = gCandidates;
+  if (!gKeeping) return kNoCandidates;
+  if (!k.made || k.side != side || k.madeAt != RecordListChanges) {
+    k.groups.clear();
+    for (Group* x = Bhead.FirstGroup; x; x = x->Next)
+      if (IsContact(x, side)) k.groups.push_back(x);
+    k.ranges.assign(k.groups.size(), RangeBetween{});
+    k.made = true;
+    k.side = side;
+    k.madeAt = RecordListChanges;
+    k.last = nullptr;
+  }
+  if (!after) return 0;
+  if (after == k.last) return k.lastAt + 1;
+  for (size_t i = 0; i < k.groups.size(); ++i)
+    if (k.groups[i] == after) return i + 1;
+  return kNoCandidates;
+}
+
+// The range from the group to the candidate at `at`.
+int32_t CandidateRange(const Group* group, size_t at) {
+  const Group* x = gCandidates.groups[at];
+  RangeBetween& r = gCandidates.ranges[at];
+  if (!r.made || r.fromLat != group->Lat || r.fromLon != group->Lon || r.toLat != x->Lat || r.toLon != x->Lon)
+    r = RangeBetween{true, group->Lat, group->Lon, x->Lat, x->Lon, RangeDU(group, x)};
+  return r.range;
+}
+
+// The nearest contact after `after`, the first of equal ranges in list order: among the kept
+// candidates from `from`, or by walking the group list when there are none.
+Group* NearestContact(Group* group, Group* after, size_t from) {
   const uint8_t side = OtherSide(group->Side);
   Group* best = nullptr;
   int32_t bestRange = 0;
-  for (Group* x = after ? after->Next : Bhead.FirstGroup; x; x = x->Next) {
-    if (x->Side != side || x->Known == 0 || IsBaseLetter(x->Type) || !Afloat(x)) continue;
-    const int32_t r = RangeDU(group, x);
+  size_t bestAt = 0;
+  const bool kept = from != kNoCandidates;
+  auto consider = [&](Group* x, size_t at) {
+    if (!IsContact(x, side)) return;
+    const int32_t r = kept ? CandidateRange(group, at) : RangeDU(group, x);
     if (!best || r < bestRange) {
       best = x;
       bestRange = r;
+      bestAt = at;
     }
+  };
+  if (!kept) {
+    for (Group* x = after ? after->Next : Bhead.FirstGroup; x; x = x->Next) consider(x, 0);
+    return best;
+  }
+  ContactCandidates& k = gCandidates;
+  for (size_t i = from; i < k.groups.size(); ++i) consider(k.groups[i], i);
+  k.last = best;
+  k.lastAt = bestAt;
+  return best;
+}
+
+// The kept AI orders, taken again when needed; null when none are kept.
+ByGroup<KeptOrder>* KeptAIOrders(const Group* asker) {
+  if (!gKeeping) return nullptr;
+  if (!gOrders.made || gOrders.madeAt != RecordListChanges) {
+    if (!gOrders.firstAsker || gOrders.firstAsker == asker) {
+      gOrders.firstAsker = asker;
+      return nullptr;
+    }
+    gOrders.orders.Clear();
+    for (SeavaneEvent* e = SeavaneEventHead; e; e = e->Next) {
+      if (SeavaneEventType(e) != kEvAI) continue;
+      KeptOrder k;
+      k.event = e;
+      gOrders.orders.Add(e->Group, k);
+    }
+    gOrders.orders.Sort();
+    gOrders.made = true;
+    gOrders.madeAt = RecordListChanges;
+  }
+  return &gOrders.orders;
+}
+
+// An AI order just posted takes its place among its group's kept orders, after as many of them as
+// come before it in the queue. When it is not in the queue they are taken again.
+void KeepPostedOrder(SeavaneEvent* posted) {
+  if (!gOrders.made) return;
+  size_t before = 0;
+  const SeavaneEvent* e = SeavaneEventHead;
+  for (; e && e != posted; e = e->Next)
+    if (e->Group == posted->Group && SeavaneEventType(e) == kEvAI) ++before;
+  ByGroup<KeptOrder>& k = gOrders.orders;
+  const auto [first, end] = k.Of(posted->Group);
+  if (!e || first + before > end) {
+    gOrders.made = false;
+    return;
+  }
+  KeptOrder order;
+  order.event = posted;
+  k.entries.insert(k.entries.begin() + static_cast<std::ptrdiff_t>(first + before), {posted->Group, order});
+}
+
+bool NamesTarget(bool named, const uint8_t* letters, const Group* target) {
+  return named && letters[0] == static_cast<uint8_t>(target->IdLetters[0]) &&
+         letters[1] == static_cast<uint8_t>(target->IdLetters[1]);
+}
+
+// The first order of the group naming the target (any order when null) after `after`: among the
+// group's kept orders when there are any and `after` is none or one of them, else by walking the
+// queue.
+SeavaneEvent* FindAIOrder(Group* group, Group* target, SeavaneEvent* after, ByGroup<KeptOrder>* kept) {
+  if (kept) {
+    auto [at, end] = kept->Of(group);
+    if (after) {
+      while (at < end && kept->entries[at].second.event != after) ++at;
+      if (at == end) return FindAIOrder(group, target, after, nullptr);
+      ++at;
+    }
+    for (; at < end; ++at) {
+      KeptOrder& k = kept->entries[at].second;
+      if (k.event->Group != group || SeavaneEventType(k.event) != kEvAI) continue;
+      if (!target) return k.event;
+      if (!k.read) {
+        const EventData d = SeavaneEventData(k.event);
+        k.read = true;
+        k.named = d.len >= 2;
+        if (k.named) std::memcpy(k.letters, d.data, 2);
+      }
+      if (NamesTarget(k.named, k.letters, target)) return k.event;
+    }
+    return nullptr;
+  }
+  for (SeavaneEvent* e = after ? after->Next : SeavaneEventHead; e; e = e->Next) {
+    if (e->Group != group || SeavaneEventType(e) != kEvAI) continue;
+    if (!target) return e;
+    const EventData d = SeavaneEventData(e);
+    if (NamesTarget(d.len >= 2, d.data, target)) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SeavaneEvent* PostAIOrder(Group* group, const AIOrder& order, uint32_t delay) {
+  uint8_t* block = NewAIOrder(order);
+  if (!block) return nullptr;
+  SeavaneEvent* posted = PostSeavaneEvent(group, static_cast<int8_t>(kWholeGroup), kEvAI, block, kEventCountdown, delay);
+  if (posted)
+    KeepPostedOrder(posted);
+  else
+    gOrders.made = false;
+  return posted;
+}
+
+Group* HaveContact(Group* group, Group* after) {
+  if (!group) return nullptr;
+  const size_t from = CandidatesAfter(OtherSide(group->Side), after);
+  Group* best = NearestContact(group, after, from);
+  if constexpr (kCheckRecordCaches) {
+    if (from != kNoCandidates && NearestContact(group, after, kNoCandidates) != best)
+      RecordCacheMismatch("HaveContact");
   }
   return best;
 }
 
 SeavaneEvent* HaveAIOrders(Group* group, Group* target, SeavaneEvent* after) {
-  for (SeavaneEvent* e = after ? after->Next : SeavaneEventHead; e; e = e->Next) {
-    if (e->Group != group || SeavaneEventType(e) != kEvAI) continue;
-    if (!target) return e;
-    const EventData d = SeavaneEventData(e);
-    if (d.len >= 2 && d.data[0] == target->IdLetters[0] && d.data[1] == target->IdLetters[1]) return e;
+  ByGroup<KeptOrder>* kept = KeptAIOrders(group);
+  SeavaneEvent* found = FindAIOrder(group, target, after, kept);
+  if constexpr (kCheckRecordCaches) {
+    if (kept && FindAIOrder(group, target, after, nullptr) != found) RecordCacheMismatch("HaveAIOrders");
   }
-  return nullptr;
+  return found;
 }
 
 int32_t GetClosestUnitRange(Group* group, Group* other) {
@@ -332,6 +562,7 @@ int32_t TimeToDistance(int16_t nm, int16_t kts) {
 // --- Surface groups ---------------------------------------------------------------------------
 
 void eff113() {
+  KeepWhileRunning keep;
   ForSlice(SurfaceDoctrineApplies, [](Group* g) {
     ContactsStep(
         g, [](Group* g, Group* c) { PostAttack(g, SurfacePlan(g, c)); },
@@ -400,6 +631,7 @@ void eff113() {
 // --- Submarine groups -------------------------------------------------------------------------
 
 void eff114() {
+  KeepWhileRunning keep;
   ForSlice(SubmarineDoctrineApplies, [](Group* g) {
     ContactsStep(
         g, [](Group* g, Group* c) { PostSubmarineAttack(g, c); },
@@ -462,11 +694,61 @@ struct Threats {
   bool radarOn = false, sonarOn = false;
 };
 
-void FindThreats(const Group* g, Threats* t) {
+// What every group's threats need of the whole game, taken once per phase call: whether the
+// computer knows of a player submarine group, and the weapons in flight with the groups of their
+// targets, in master-list order. The advice to the computer (a sensor order posted, intermittent
+// events cleared) changes no group or unit; they are taken again after a question to the player,
+// which may change anything, or a change of the lists. What the weapons are, whether they are seen,
+// what they aim at and who launched them are read again when used.
+struct ThreatLists {
+  uint64_t madeAt = 0;
+  bool made = false;
+  bool knownSubmarine = false;
+  ByGroup<const Unit*> incoming;  // by target group, in list order
+};
+
+void MakeThreatLists(ThreatLists* lists) {
+  lists->madeAt = RecordListChanges;
+  lists->made = true;
+  lists->knownSubmarine = false;
+  for (const Group* x = Bhead.FirstGroup; x && !lists->knownSubmarine; x = x->Next)
+    lists->knownSubmarine = x->Side == FriendlySide && x->Type == 'U' && x->Known != 0;
+  lists->incoming.Clear();
+  for (const Unit* w = Bhead.FirstUnit; w; w = w->Next)
+    if (IsWeaponLetter(w->Type) && w->Missile && w->Missile->Target && w->Missile->Target->Group)
+      lists->incoming.Add(w->Missile->Target->Group, w);
+  lists->incoming.Sort();
+}
+
+// A weapon in flight at a unit of g: missiles at surface units are seen by radar, torpedoes and
+// missiles at submarines by sonar when their launcher is no aircraft and unseen.
+void WeaponThreat(const Unit* w, const Group* g, Threats* t) {
+  if (!IsWeaponLetter(w->Type) || w->Contact == 0 || !w->Missile) return;
+  const Unit* target = w->Missile->Target;
+  if (!target || target->Group != g) return;
+  if (w->Type == 'M' && target->Type != 'U') {
+    t->radar = true;
+    t->radarReason = "missiles are incoming";
+  } else {
+    const Unit* launcher = w->Missile->Launcher;
+    if (launcher && !IsAirLetter(launcher->Type) && launcher->Contact == 0) {
+      t->sonar = true;
+      t->sonarReason = "torpedo incoming";
+    }
+  }
+}
+
+// The group's threats and sensors, from the kept lists or, without them, by walking every group
+// and unit.
+void FindThreats(const Group* g, const ThreatLists* kept, Threats* t) {
   const bool computers = IsComputers(g);
-  if (computers && IsShipLetter(g->Type))
-    for (const Group* x = Bhead.FirstGroup; x; x = x->Next)
-      if (x->Side == FriendlySide && x->Type == 'U' && x->Known != 0) t->radar = true;
+  if (computers && IsShipLetter(g->Type)) {
+    if (kept)
+      t->radar = t->radar || kept->knownSubmarine;
+    else
+      for (const Group* x = Bhead.FirstGroup; x; x = x->Next)
+        if (x->Side == FriendlySide && x->Type == 'U' && x->Known != 0) t->radar = true;
+  }
   for (const Unit* u = g->Units; u; u = u->GroupNext) {
     if (u->AirRadar > 2) t->airRadar = true;
     if (u->SurfRadar > 2) t->surfRadar = true;
@@ -486,21 +768,19 @@ void FindThreats(const Group* g, Threats* t) {
     if (computers && IsAirLetter(u->Type) && (u->Methods & 0x11)) t->radar = true;
     if (t->radar && t->sonar) return;
   }
-  for (const Unit* w = Bhead.FirstUnit; w && !(t->radar && t->sonar); w = w->Next) {
-    if (!IsWeaponLetter(w->Type) || w->Contact == 0 || !w->Missile) continue;
-    const Unit* target = w->Missile->Target;
-    if (!target || target->Group != g) continue;
-    if (w->Type == 'M' && target->Type != 'U') {
-      t->radar = true;
-      t->radarReason = "missiles are incoming";
-    } else {
-      const Unit* launcher = w->Missile->Launcher;
-      if (launcher && !IsAirLetter(launcher->Type) && launcher->Contact == 0) {
-        t->sonar = true;
-        t->sonarReason = "torpedo incoming";
-      }
-    }
+  if (kept) {
+    for (auto [at, end] = kept->incoming.Of(g); at < end && !(t->radar && t->sonar); ++at)
+      WeaponThreat(kept->incoming.entries[at].second, g, t);
+  } else {
+    for (const Unit* w = Bhead.FirstUnit; w && !(t->radar && t->sonar); w = w->Next) WeaponThreat(w, g, t);
   }
+}
+
+bool SameThreats(const Threats& a, const Threats& b) {
+  return a.radar == b.radar && a.sonar == b.sonar && std::strcmp(a.radarReason, b.radarReason) == 0 &&
+         std::strcmp(a.sonarReason, b.sonarReason) == 0 && a.airRadar == b.airRadar &&
+         a.surfRadar == b.surfRadar && a.sonarAvail == b.sonarAvail && a.radarOn == b.radarOn &&
+         a.sonarOn == b.sonarOn;
 }
 
 // One piece of advice: at most once per 120 visits (the timer entry and the advice bit). The
@@ -518,7 +798,8 @@ constexpr Advice kRadarAdvice{2, 0x04, 0x640, "Sir, %s, Group %s should turn the
 constexpr Advice kSonarAdvice{4, 0x10, 0x680, "Sir, %s, Group %s should turn their sonars on!",
                               kSensorUnchanged, kSensorUnchanged, kSensorOn, 0, 1};
 
-bool GiveAdvice(Group* g, const Advice& a, bool threat, bool emitting, bool available, const char* reason) {
+bool GiveAdvice(Group* g, const Advice& a, bool threat, bool emitting, bool available, const char* reason,
+                bool* asked) {
   g->Timers[a.timer] = static_cast<int16_t>(g->Timers[a.timer] - 1);
   if (g->Timers[a.timer] == 0) g->Advice = static_cast<uint16_t>(g->Advice & ~a.bit);
   if (!threat || emitting || !available || (g->Advice & a.bit)) return true;
@@ -527,6 +808,7 @@ bool GiveAdvice(Group* g, const Advice& a, bool threat, bool emitting, bool avai
   g->Advice = static_cast<uint16_t>(g->Advice | a.bit);
   g->Timers[a.timer] = 120;
   if (g->Side == FriendlySide) {
+    *asked = true;
     const int16_t answer = Staff(FriendlySide, a.mode, 0, text, g->Units);
     if (EventBreakFlag || StartOverAgain || !IsValidGroup(g)) return false;
     if (answer != -1) {
@@ -551,15 +833,27 @@ bool GiveAdvice(Group* g, const Advice& a, bool threat, bool emitting, bool avai
 }  // namespace
 
 void eff115() {
+  ThreatLists lists;
+  bool asked = false;
   for (Group* g = StartGroup; g && g != EndGroup;) {
     Group* next = g->Next;
     if (!IsWeaponLetter(g->Type)) {
+      const uint64_t listsBefore = RecordListChanges;
+      if (!lists.made || asked || lists.madeAt != RecordListChanges) MakeThreatLists(&lists);
+      asked = false;
       Threats t;
-      FindThreats(g, &t);
-      if (!GiveAdvice(g, kRadarAdvice, t.radar, t.radarOn, t.airRadar || t.surfRadar, t.radarReason)) return;
-      if (!GiveAdvice(g, kSonarAdvice, t.sonar, t.sonarOn, t.sonarAvail, t.sonarReason)) return;
-      // A dialog may have freed groups: the walk goes on only from a group still listed.
-      if (next && !IsValidGroup(next)) return;
+      FindThreats(g, &lists, &t);
+      if constexpr (kCheckRecordCaches) {
+        Threats walked;
+        FindThreats(g, nullptr, &walked);
+        if (!SameThreats(t, walked)) RecordCacheMismatch("FindThreats");
+      }
+      if (!GiveAdvice(g, kRadarAdvice, t.radar, t.radarOn, t.airRadar || t.surfRadar, t.radarReason, &asked))
+        return;
+      if (!GiveAdvice(g, kSonarAdvice, t.sonar, t.sonarOn, t.sonarAvail, t.sonarReason, &asked)) return;
+      // A dialog may have freed groups: the walk goes on only from a group still listed. The next
+      // group was listed when taken, and stays so while the lists do not change.
+      if (next && RecordListChanges != listsBefore && !IsValidGroup(next)) return;
     }
     g = next;
   }

@@ -3,6 +3,7 @@
 // sensor advice and its cadence, and the AI order record itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -322,6 +323,89 @@ TEST_F(Doctrine, AnOrderWhoseTargetIsGoneMeasuresFromItsStoredPosition) {
   EXPECT_TRUE(gAttacks.empty());
 }
 
+// A group weighs its contacts nearest first, each next one among the groups after the last in
+// the group list: nearer groups before it in the list are passed over, and of equal ranges the
+// first in the list is taken. Unseen and sinking groups are no contacts.
+TEST_F(Doctrine, ContactsAreTakenNearestFirstAmongTheGroupsAfterTheLastOne) {
+  enum Kind { kSeen, kUnseen, kSinking };
+  struct Case {
+    const char* name;
+    int tenths[3];  // range of the player's groups, in list order
+    Kind kind[3];
+    std::vector<int> taken;  // list places of the contacts given an order
+  } cases[] = {
+      {"farthest first", {300, 200, 100}, {kSeen, kSeen, kSeen}, {2}},
+      {"nearest first", {100, 200, 300}, {kSeen, kSeen, kSeen}, {0, 1, 2}},
+      {"equal, then nearer", {200, 200, 100}, {kSeen, kSeen, kSeen}, {2}},
+      {"nearest, then equal", {100, 200, 200}, {kSeen, kSeen, kSeen}, {0, 1, 2}},
+      {"equal nearest", {200, 100, 100}, {kSeen, kSeen, kSeen}, {1, 2}},
+      {"nearest unseen", {300, 100, 200}, {kSeen, kUnseen, kSeen}, {2}},
+      {"nearest sinking", {200, 100, 300}, {kSeen, kSinking, kSeen}, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_records::ClearGame();
+    Group* dd = Make('S', 1, 30);  // no weapons and unseen: it waits on each contact it weighs
+    dd->Known = 0;
+    for (int i = 0; i < 3; ++i) Make('S', 0, 20);
+    std::vector<Group*> listed;
+    for (Group* g = Bhead.FirstGroup; g; g = g->Next)
+      if (g != dd) listed.push_back(g);
+    ASSERT_EQ(listed.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      PlaceFrom(listed[i], dd, c.tenths[i], kSliver90);
+      if (c.kind[i] != kUnseen) Detected(listed[i]);
+      if (c.kind[i] == kSinking) listed[i]->Units->Damage = listed[i]->Units->DamagePoints;
+    }
+    StartGroup = Bhead.FirstGroup;
+    EndGroup = nullptr;
+    eff113();
+    std::vector<int> taken;
+    for (const SeavaneEvent* e : Queued(kEvAI, dd))
+      for (int i = 0; i < 3; ++i)
+        if (std::string(OrderOf(e).TargetId) == listed[i]->Id) taken.push_back(i);
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, c.taken);
+  }
+}
+
+// An order a group makes while its orders are weighed is weighed in the same visit when it is due
+// after the one being weighed, and not when due before it; another group weighed first changes
+// nothing of that.
+TEST_F(Doctrine, AnAttackOrderMadeWhileTurningAwayIsWeighedInTheSameVisitWhenDueAfter) {
+  struct Case {
+    uint32_t evadeDue;  // s from now; the attack order is due in 30 s
+    uint8_t attackState;
+  } cases[] = {{5, kAIDone}, {60, kAIAttack}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.evadeDue);
+    test_records::ClearGame();
+    Group* first = Make('S', 1, 30, 1, kSliver90 / 2 - 100);  // listed first, without weapons
+    first->Known = 0;
+    Group* dd = Make('S', 1, 30);
+    AddMount(dd->Units, Gun(100, 0, 50, 0), {20});
+    Group* ff = Make('S', 0, 20, 1, kSliver90 / 2 + 100);
+    PlaceFrom(ff, dd, 50, kSliver90);
+    PlaceFrom(first, dd, 200, kSliver90 + kSliver180);  // due west
+    Detected(ff);
+    AIOrder evade;
+    std::memcpy(evade.TargetId, ff->Id, 4);
+    evade.Kind = kAIDoctrine;
+    evade.State = kAIEvade;
+    ASSERT_NE(PostAIOrder(dd, evade, c.evadeDue), nullptr);
+    StartGroup = Bhead.FirstGroup;
+    EndGroup = nullptr;
+    ASSERT_EQ(StartGroup, first);
+    eff113();
+    std::vector<const SeavaneEvent*> orders = Queued(kEvAI, dd);
+    ASSERT_EQ(orders.size(), 2u);
+    const SeavaneEvent* attack = OrderOf(orders[0]).State == kAIEvade ? orders[1] : orders[0];
+    EXPECT_EQ(attack->Time, GameTime + 30);
+    EXPECT_EQ(OrderOf(attack).State, c.attackState);
+    EXPECT_EQ(Queued(kEvAttack, dd).empty(), c.attackState == kAIAttack);
+  }
+}
+
 // --- Sensor advice ------------------------------------------------------------------------------
 
 class Advice : public Doctrine {
@@ -403,6 +487,50 @@ TEST_F(Advice, SonarAdviceForAnIncomingTorpedoFromAnUnseenLauncher) {
   std::vector<const SeavaneEvent*> orders = Queued(kEvSensorSet, ff);
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(std::vector<uint8_t>(orders[0]->Data, orders[0]->Data + 4), (std::vector<uint8_t>{0, 6, 6, 5}));
+}
+
+// Weapons in flight count for the group of the unit they are aimed at, weighed in list order until
+// both radars and sonars are called for: their reason is told over the group's own, a weapon after
+// that point is not told, and one group's weapons say nothing to another group.
+TEST_F(Advice, IncomingWeaponsAreToldToTheGroupTheyAimAt) {
+  Group* ff = Make('S', 0, 20);
+  Group* dd = Make('S', 0, 20);
+  for (Group* g : {ff, dd}) {
+    g->Units->AirRadar = kSensorOff;
+    g->Units->ActiveSonar = kSensorPassive;
+    g->Units->Methods = 0x10;  // painted by radar
+    g->Units->SearchFlags = 0x10;
+  }
+  Group* sub = Make('U', 1, 20);
+  Group* cruiser = Make('S', 1, 20);
+  cruiser->Units->Contact = 2;  // a seen launcher does not make a torpedo a sonar threat
+  struct Weapon {
+    char type;
+    Group* target;
+    Group* launcher;
+  } weapons[] = {{'M', ff, cruiser}, {'T', dd, sub}, {'M', dd, cruiser}, {'T', ff, cruiser}};
+  int32_t lat = kSliver90 / 2;
+  for (const Weapon& w : weapons) {
+    Group* g = Make(w.type, 1, 45, 1, lat += 10);  // listed in this order
+    g->Units->Contact = 2;
+    g->Units->Missile = alloc_MissileRec();
+    g->Units->Missile->Target = w.target->Units;
+    g->Units->Missile->Launcher = w.launcher->Units;
+  }
+  fake_seam::staff_answer = 0;
+  Visit();
+  auto told = [&](const char* mode, const std::string& reason, const Group* g) {
+    const std::string text = "Sir, " + reason + ", Group " + g->Id;
+    return std::count_if(fake_seam::calls.begin(), fake_seam::calls.end(), [&](const std::string& call) {
+      return call.rfind(std::string("Staff 0 ") + mode, 0) == 0 && call.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(told("1600", "missiles are incoming", ff), 1);
+  EXPECT_EQ(told("1664", "torpedo incoming", ff), 0);
+  EXPECT_EQ(told("1600", "we are being detected by ACTIVE RADAR", dd), 1);  // its missile comes too late
+  EXPECT_EQ(told("1664", "torpedo incoming", dd), 1);
+  EXPECT_EQ(StaffCalls("1600"), 2);
+  EXPECT_EQ(StaffCalls("1664"), 1);
 }
 
 }  // namespace
