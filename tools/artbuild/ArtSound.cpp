@@ -53,7 +53,7 @@ void Synthesise(Voice& v, std::vector<double>& out) {
   const int n = static_cast<int>(v.seconds * v.rate);
   out.assign(n, 0.0);
   LowPass lp, lp2;
-  BandPass bp, bp2;
+  BandPass bp;
   double phase = 0, phase2 = 0;
   for (int i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / v.rate, u = t / v.seconds;
