@@ -143,6 +143,7 @@ void HastenSinking(Unit* u) {
   }
   SeavaneEvent* e = *link;
   if (!e) return;
+  NoteSeavaneQueueChange();
   e->Time = GameTime;
   if (e == SeavaneEventHead) return;
   *link = e->Next;

@@ -59,6 +59,7 @@ int32_t GroupOuterDu() {
 void MoveToHeadNow(SeavaneEvent* event) {
   for (SeavaneEvent** link = &SeavaneEventHead; *link; link = &(*link)->Next) {
     if (*link != event) continue;
+    NoteSeavaneQueueChange();
     *link = event->Next;
     event->Next = SeavaneEventHead;
     SeavaneEventHead = event;

@@ -1,5 +1,6 @@
 #include "sim/EventQueue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "combat/DamageControl.h"
@@ -97,16 +98,73 @@ void dispose_event(SeavaneEvent* event) {
   DisposPtr(event);
 }
 
+// A place the insertion walk may start from: every event from the head up to and including
+// `after` was seen due before `dueBefore` by the walk that found it. That stays true while the
+// queue changes only here (SeavaneQueueChanges unmoved) and the events put in front of `after`
+// are due before dueBefore too, with one exception: a running handler may write the due time of
+// its own event, still queued. So the place is only used while no handler runs; by then the
+// event that ran has been unlinked, and with it any time its handler wrote.
+struct InsertionPoint {
+  SeavaneEvent* after = nullptr;  // null: none
+  int64_t dueBefore = 0;
+  uint64_t madeAt = 0;  // SeavaneQueueChanges when it was found
+};
+InsertionPoint kept_point;
+
 // Unlinks the event from the queue wherever it stands; false when it is not queued.
 bool unlink_queued(SeavaneEvent* event) {
   for (SeavaneEvent** link = &SeavaneEventHead; *link; link = &(*link)->Next) {
     if (*link == event) {
       *link = event->Next;
       event->Next = nullptr;
+      if (event == kept_point.after) kept_point.after = nullptr;
       return true;
     }
   }
   return false;
+}
+
+// The event a new event due at t goes right behind, by a walk from the event after start (null:
+// from the head); null when it becomes the new head. The queue is in due order: the new event
+// goes in front of the first event due at t or later, so that among equals the newest comes
+// first, except that an equal head keeps its place.
+SeavaneEvent* insertion_after(SeavaneEvent* start, int32_t t) {
+  SeavaneEvent* after = start;
+  for (SeavaneEvent* cur = start ? start->Next : SeavaneEventHead; cur; cur = cur->Next) {
+    if (cur->Time > t) break;
+    if (cur->Time == t) {
+      if (cur == SeavaneEventHead) after = cur;
+      break;
+    }
+    after = cur;
+  }
+  return after;
+}
+
+// The insertion place of an event due at t: the walk starts at the kept place when that is
+// known to lie in front of it, else at the head.
+SeavaneEvent* find_insertion(int32_t t) {
+  const InsertionPoint& k = kept_point;
+  const bool known = k.after && k.madeAt == SeavaneQueueChanges && !RunningSeavaneEvent &&
+                     int64_t{t} >= k.dueBefore;
+  SeavaneEvent* after = insertion_after(known ? k.after : nullptr, t);
+  if constexpr (kCheckRecordCaches)
+    if (known && insertion_after(nullptr, t) != after) RecordCacheMismatch("QueSeavaneEvent");
+  return after;
+}
+
+// Keeps the place of an event just queued due at t right behind after (null: at the head).
+void keep_insertion(SeavaneEvent* after, int32_t t) {
+  InsertionPoint& k = kept_point;
+  if (!after) {
+    // The new head is in front of the kept place: that place now holds for later times only.
+    k.dueBefore = std::max(k.dueBefore, int64_t{t} + 1);
+    return;
+  }
+  // Every event up to after was seen due before t, but an equal head that kept its place.
+  k.after = after;
+  k.dueBefore = after->Time < t ? int64_t{t} : int64_t{t} + 1;
+  k.madeAt = SeavaneQueueChanges;
 }
 
 }  // namespace
@@ -121,17 +179,11 @@ void QueSeavaneEvent(SeavaneEvent* event) {
   event->Flags = uint8_t((event->Flags & kEventTypeMask) | kEventAbsolute);
   event->Next = nullptr;
 
-  SeavaneEvent** link = &SeavaneEventHead;
-  for (SeavaneEvent* cur = SeavaneEventHead; cur; cur = cur->Next) {
-    if (cur->Time > t) break;
-    if (cur->Time == t) {
-      if (cur == SeavaneEventHead) link = &cur->Next;  // the head keeps its place
-      break;
-    }
-    link = &cur->Next;
-  }
+  SeavaneEvent* after = find_insertion(t);
+  SeavaneEvent** link = after ? &after->Next : &SeavaneEventHead;
   event->Next = *link;
   *link = event;
+  keep_insertion(after, t);
 }
 
 SeavaneEvent* PostSeavaneEvent(Group* group, int8_t unit, uint8_t type, uint8_t* data,

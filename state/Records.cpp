@@ -29,6 +29,7 @@ uint16_t current_id_friendly = 0;
 uint16_t current_id_enemy = 0;
 uint16_t current_id_other = 0;
 uint64_t RecordListChanges = 0;
+uint64_t SeavaneQueueChanges = 0;
 
 void RecordCacheMismatch(const char* walk) {
   std::fprintf(stderr, "kept records disagree with the walk: %s\n", walk);
@@ -200,6 +201,7 @@ void DeleteQueuedEvents(Match match) {
     if (match(event)) {
       *link = event->Next;
       event->Next = nullptr;
+      NoteSeavaneQueueChange();
       DisposeEvent(event);
     } else {
       link = &event->Next;
@@ -507,6 +509,7 @@ void free_SeavaneEvent(SeavaneEvent** head, SeavaneEvent* event) {
     if (*link == event) {
       *link = event->Next;
       event->Next = nullptr;
+      NoteSeavaneQueueChange();  // any list: the queue's may be one
       DisposeEvent(event);
       return;
     }
@@ -528,6 +531,7 @@ void del_PathRec_list(PathRec* first) {
 }
 
 void del_SeavaneEvent_list(SeavaneEvent* first) {
+  NoteSeavaneQueueChange();  // the list may be the queue's
   while (first) {
     SeavaneEvent* next = first->Next;
     first->Next = nullptr;

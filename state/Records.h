@@ -347,6 +347,11 @@ inline constexpr bool kCheckRecordCaches = false;
 [[noreturn]] void RecordCacheMismatch(const char* walk);
 
 extern SeavaneEvent* SeavaneEventHead;  // the timed queue, ordered by due time
+// Counts every change of the timed queue made outside the queue's own functions (sim/EventQueue):
+// an event linked or unlinked, or the due time of a queued event written. The insertion walk
+// forgets the place it remembered when the count has moved.
+extern uint64_t SeavaneQueueChanges;
+inline void NoteSeavaneQueueChange() { ++SeavaneQueueChanges; }
 // The event whose handler the dispatcher is running, or null. Deletions unlink it without
 // freeing it and set RunningSeavaneEventRemoved; the dispatcher frees it when its handler returns.
 extern SeavaneEvent* RunningSeavaneEvent;

@@ -1123,6 +1123,7 @@ void BuildGame(const SavedImage& img) {
     *tail = e;
     tail = &e->Next;
   }
+  NoteSeavaneQueueChange();
   for (SeavaneEvent* e : byPosition)
     if (e && SeavaneEventType(e) == kEvLaunchAir) ResolveLaunchReferences(e, img.version, byPosition);
   NUM_SVA_EVENTS = 0;

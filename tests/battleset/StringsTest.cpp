@@ -81,6 +81,7 @@ class Names : public ::testing::Test {
   void TearDown() override {
     free_all_annexes();
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
   }
 
   Battleset b;
@@ -236,6 +237,7 @@ TEST_F(Names, PendingTargetAndSensorLabels) {
   attack.DataLen = sizeof payload;
   other.Next = &attack;
   SeavaneEventHead = &other;
+  NoteSeavaneQueueChange();
   EXPECT_STREQ(GetGroupTarget(buf, &group), "CDS");
 
   struct Case { uint16_t method; int index; const char* label; } labels[] = {

@@ -168,6 +168,7 @@ TEST_F(Reach, ClosingClassOfASWWeaponsIsThePlanningKindToUseOnArrival) {
   for (const Case& c : cases) {
     del_SeavaneEvent_list(SeavaneEventHead);
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
     del_MntRec_list(ship->Mounts);
     ship->Mounts = nullptr;
     AddMount(ship, Asw(100, 100, 0, c.delivery), {4});
@@ -367,6 +368,7 @@ TEST_F(AirAttack, AComputerGroupWithShortAirReachGivesUpOnAMissile) {
   for (const Case& c : cases) {
     del_SeavaneEvent_list(SeavaneEventHead);
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
     air->AirWpnRange = c.airWpnRange;
     EXPECT_EQ(AirAttacker(air, theirs, 1), c.result) << c.airWpnRange;
     EXPECT_EQ(WR.BestRange, 3);

@@ -69,6 +69,7 @@ inline SeavaneEvent* QueueEvent(Group* g, uint8_t unit, uint8_t type, int32_t ti
   SeavaneEvent** link = &SeavaneEventHead;
   while (*link) link = &(*link)->Next;
   *link = e;
+  NoteSeavaneQueueChange();
   return e;
 }
 

@@ -36,6 +36,7 @@ const std::string kVemo = std::string(SEAVANE_BINARY_DIR) + "/game/VEMO.RES";
 void ClearGame() {
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   while (Bhead.FirstUnit) free_Unit(Bhead.FirstUnit);
   while (Bhead.FirstGroup) free_Group(Bhead.FirstGroup);
   Bhead = MasterListHeads{};

@@ -171,6 +171,7 @@ TEST_F(FormationEditorLogic, ExecuteSlowsTheGroupWhileMovedUnitsTakeStation) {
   for (const Case& c : cases) {
     del_SeavaneEvent_list(SeavaneEventHead);
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
     g->Speed = c.speed;
     g->MaxSpeed = 40;
     BuildFormationEntries(g, nullptr);
@@ -193,6 +194,7 @@ TEST_F(FormationEditorLogic, ExecuteSlowsTheGroupWhileMovedUnitsTakeStation) {
   // Nothing moved: the group keeps its speed and nothing is posted.
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   g->Speed = 30;
   BuildFormationEntries(g, nullptr);
   ExecuteFormation(g);

@@ -170,6 +170,7 @@ TEST_F(PathEditorDialog, OkUnchangedRewritesThePathAndSteersForItsFirstPoint) {
   GiveStaffNote(group, nullptr, "", 0);  // queued: a path event is attached below instead
   SeavaneEvent* note = SeavaneEventHead;
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   note->Next = nullptr;
   Point(2)->Events = note;
   const int32_t lat1 = first->Lat, lon1 = first->Lon;

@@ -165,6 +165,7 @@ TEST_F(ReadyAircraft, TheDialogReadiesWithTheCountAndLoadoutChosen) {
   for (const Run& r : runs) {
     del_SeavaneEvent_list(SeavaneEventHead);
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
     std::vector<std::string> before, after, ammo;
     bool readyEnabled = false;
     SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {

@@ -165,6 +165,7 @@ TEST_F(SensorOrders, IntermittentEventsAreFoundByOwnerKindAndRing) {
   u[1]->AirRadar = kSensorOn;
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   u[2]->SurfRadar = 0;
   struct Ring {
     int kind;
@@ -285,6 +286,7 @@ TEST_F(SensorOrders, TheIntervalDialogQueuesOnOkAndLeavesNothingOnCancel) {
   for (const Case& c : cases) {
     del_SeavaneEvent_list(SeavaneEventHead);
     SeavaneEventHead = nullptr;
+    NoteSeavaneQueueChange();
     std::string subject, name;
     SetDialogInitHook([&](HWND dlg, const DialogTemplate* tpl) {
       ASSERT_EQ(tpl->id, 149);
@@ -327,6 +329,7 @@ TEST_F(SensorOrders, TheIntervalDialogQueuesOnOkAndLeavesNothingOnCancel) {
 TEST_F(SensorOrders, ACycleOfZerosStillLetsTheEventPhaseEnd) {
   SeavaneEvent* e = Intermittent(0xFF, 15, 15, 15);
   e->Time = GameTime;  // period and duration 0, as a damaged game may hold them
+  NoteSeavaneQueueChange();
   ProcessEvents();
   ASSERT_EQ(Queued(kEvIntermittent).size(), 1u);
   EXPECT_GT(Queued(kEvIntermittent)[0]->Time, GameTime);

@@ -405,6 +405,7 @@ TEST_F(Mover, JoiningFromTheRightListAndClosingWithoutMoves) {
   // Nothing moved: OK posts nothing but still stops the event phase; Cancel neither.
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   WinTestSetIdleHook(nullptr);
   for (int press : {IDOK, IDCANCEL}) {
     EventBreakFlag = 0;

@@ -258,6 +258,7 @@ TEST_F(Allocation, TheDialogAllocatesAndExecutes) {
 
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   cancel = true;
   SetDialogInitHook([&](HWND dlg, const DialogTemplate*) { PostMessage(dlg, WM_COMMAND, IDCANCEL, 0); });
   auto* plan = static_cast<uint8_t*>(NewPtr(1));

@@ -288,6 +288,7 @@ TEST_F(RepeatedOperations, AStrikeComesBackWithinItsIntervalAndVarianceUntilRefu
 
   del_SeavaneEvent_list(SeavaneEventHead);
   SeavaneEventHead = nullptr;
+  NoteSeavaneQueueChange();
   fake_seam::staff_answer = 0;
   Repeat(carrier, plane, 2, 30, enemy);
   ProcessEvents();

@@ -231,6 +231,39 @@ TEST_F(EventQueue, AHandlerQueueingBeforeItsOwnEventKeepsTheQueueIntact) {
   EXPECT_EQ(first->Next, nullptr);
 }
 
+// Moves its own event (still queued) later, then posts one due in between.
+int16_t later_then_post(SeavaneEvent* e, EventData) {
+  ran.push_back(e->Unit);
+  if (e->Unit != 1) return 0;
+  e->Time = GameTime + 50;
+  post(6, kEventAbsolute, uint32_t(GameTime + 35));
+  return 0;
+}
+
+TEST_F(EventQueue, InsertionsFollowTheWalkFromTheHeadAfterAHandlerMovedItsOwnEvent) {
+  SetSeavaneEventHandler(kEvFormationEdit, later_then_post);
+  post(1);
+  post(3, kEventAbsolute, 100020);
+  post(4, kEventAbsolute, 100040);
+  post(5, kEventAbsolute, 100030);  // found behind 3, the place later insertions start from
+  post(8, kEventAbsolute, 100030);  // an equal time goes in front of 5
+  ASSERT_EQ(queued_tags(), (std::vector<int>{1, 3, 8, 5, 4}));
+  ProcessEvents();
+  // The walk met the moved head first and put 6 in front of it, ahead of earlier events.
+  EXPECT_EQ(ran, (std::vector<int>{1}));
+  EXPECT_EQ(queued_tags(), (std::vector<int>{6, 3, 8, 5, 4}));
+  // Due after 3, 8 and 5 but before 6, the head: the walk stops at once.
+  post(7, kEventAbsolute, 100032);
+  EXPECT_EQ(queued_tags(), (std::vector<int>{7, 6, 3, 8, 5, 4}));
+  // Due after all of them: last; then equal to the last, in front of it.
+  post(9, kEventAbsolute, 100045);
+  post(10, kEventAbsolute, 100045);
+  EXPECT_EQ(queued_tags(), (std::vector<int>{7, 6, 3, 8, 5, 4, 10, 9}));
+  // Earlier than the places found so far: from the head again.
+  post(11, kEventAbsolute, 100010);
+  EXPECT_EQ(queued_tags(), (std::vector<int>{11, 7, 6, 3, 8, 5, 4, 10, 9}));
+}
+
 uint32_t payload_sum = 0;
 int16_t delete_self(SeavaneEvent* e, EventData d) {
   ran.push_back(e->Unit);
