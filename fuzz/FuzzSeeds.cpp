@@ -151,7 +151,8 @@ void ScenarioAndSavedGameSeeds() {
     if (n <= 0) break;
     const Bytes stream(block, block + n);
     DisposResBlock(&block);
-    // A large scenario's saves run to hundreds of kilobytes: its stream is seed enough.
+    // A large scenario is left out, its stream and its saves: every execution would load all of
+    // it (its saves run to hundreds of kilobytes).
     if (stream.size() > kLargestSeed / 4) continue;
     Seed("scenario", "vemo-" + std::to_string(scenario), stream);
     // A saved game at the start and one after an hour of play at factor 30.
