@@ -12,11 +12,13 @@
 
 namespace fuzz_input {
 
-// A path under TMPDIR (else /tmp) unique to this process, ending in name.
+// A path under TMPDIR (else /dev/shm, a memory file system, where it can be written, else /tmp)
+// unique to this process, ending in name. Each execution writes its input there: kept in memory,
+// that costs no disk work.
 inline std::string ScratchPath(const char* name) {
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/seavane-fuzz-" + std::to_string(getpid()) +
-         "-" + name;
+  if (!dir || !*dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(dir) + "/seavane-fuzz-" + std::to_string(getpid()) + "-" + name;
 }
 
 // Writes size bytes to path, replacing what it held; false when the write fails.

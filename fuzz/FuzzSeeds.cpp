@@ -1,6 +1,8 @@
 // Writes the fuzz targets' seed corpora: the compiled sample battleset and its pictures, the art
 // library, saved games of running sample games, settings files, the battleset's sources, and
-// damaged copies of each (cut short, a byte flipped).
+// damaged copies of each (cut short, a byte flipped). Seeds are kept small (every execution of a
+// target reads its whole input): the data and graphics files are rebuilt from their first
+// resources, and pictures, scenarios and saved games above kLargestSeed are left out.
 //   fuzz-seeds GAME_DIR VEMO_SOURCE_DIR OUT_DIR
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +27,8 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 fs::path g_out;
+
+constexpr size_t kLargestSeed = 64 * 1024;
 
 Bytes ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -69,27 +73,72 @@ void ResourceSeeds() {
   Seed("lzhuf", "runs", Prefixed(100, 2000, LzhEncode(runs.data(), runs.size())));
 }
 
-// The pictures of a graphics file, each on its own.
-void PictureSeeds(const fs::path& rsr, int most) {
+// The pictures of a graphics file as stored, in the order of their offsets, each from its offset
+// to the next picture's; pictures above kLargestSeed are left out.
+std::vector<Bytes> StoredPictures(const fs::path& rsr) {
   const Bytes file = ReadAll(rsr);
-  if (file.size() < 4) return;
-  const uint32_t first = uint32_t(file[0]) | uint32_t(file[1]) << 8 | uint32_t(file[2]) << 16 |
-                         uint32_t(file[3]) << 24;
-  std::vector<uint32_t> offsets;
-  for (uint32_t at = 0; at + 4 <= first && at + 4 <= file.size(); at += 4)
-    offsets.push_back(uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 |
-                      uint32_t(file[at + 2]) << 16 | uint32_t(file[at + 3]) << 24);
-  std::vector<uint32_t> starts = offsets;
+  if (file.size() < 4) return {};
+  const auto u32 = [&](uint32_t at) {
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
+  };
+  const uint32_t first = u32(0);
+  std::vector<uint32_t> starts;
+  for (uint32_t at = 0; at + 4 <= first && at + 4 <= file.size(); at += 4) starts.push_back(u32(at));
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  int written = 0;
-  for (size_t i = 0; i < starts.size() && written < most; ++i) {
+  std::vector<Bytes> pictures;
+  for (size_t i = 0; i < starts.size(); ++i) {
     const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : uint32_t(file.size());
-    if (starts[i] >= end || end > file.size() || end - starts[i] > 200000) continue;
-    Seed("picture", rsr.stem().string() + "-" + std::to_string(i),
-         Bytes(file.begin() + starts[i], file.begin() + end), written < 4);
-    ++written;
+    if (starts[i] >= end || end > file.size() || end - starts[i] > kLargestSeed) continue;
+    pictures.emplace_back(file.begin() + starts[i], file.begin() + end);
   }
+  return pictures;
+}
+
+// The pictures of a graphics file, each on its own.
+void PictureSeeds(const fs::path& rsr, size_t most) {
+  const std::vector<Bytes> pictures = StoredPictures(rsr);
+  for (size_t i = 0; i < pictures.size() && i < most; ++i)
+    Seed("picture", rsr.stem().string() + "-" + std::to_string(i), pictures[i], i < 4);
+}
+
+// The first resources of the data file at path (the ids the resource target reads), each with
+// its storage type, in a data file of their own of about budget bytes; and the first pictures of
+// the graphics file at rsr in a graphics file of their own.
+void ResourceFrontSeeds(const fs::path& path, const fs::path& rsr, size_t budget) {
+  ResWriter data;
+  std::string error;
+  size_t total = 0;
+  if (OpenResFile(path.c_str()) >= 0) {
+    for (uint16_t id = 0; id < 16 && total < budget; ++id) {
+      if (!ReadResourceHeader(id)) continue;
+      const uint8_t type = SysResType();
+      uint8_t* block = nullptr;
+      FileOffset = 0;
+      FileLen = 0;
+      const int32_t n = ReadDataToPtr(id, &block);
+      if (n > 0 && ResWriterAdd(data, id, type, block, size_t(n), &error)) total += size_t(n);
+      DisposResBlock(&block);
+    }
+    CloseResFile();
+  }
+  Bytes file;
+  if (total > 0 && ResWriterBuild(data, &file, &error))
+    Seed("resource", path.stem().string() + "-front.res", file, false);
+  ResWriter graphics;
+  graphics.Kind = ResFileKind::Graphics;
+  total = 0;
+  uint16_t id = 0;
+  for (const Bytes& picture : StoredPictures(rsr)) {
+    if (total + picture.size() > budget) continue;
+    if (ResWriterAddPicture(graphics, id, picture.data(), picture.size(), &error)) {
+      total += picture.size();
+      ++id;
+    }
+  }
+  if (id > 0 && ResWriterBuild(graphics, &file, &error))
+    Seed("resource", rsr.stem().string() + "-front.rsr", file, false);
 }
 
 void ScenarioAndSavedGameSeeds() {
@@ -100,8 +149,12 @@ void ScenarioAndSavedGameSeeds() {
     FileLen = 0;
     const int32_t n = ReadDataToPtr(uint16_t(kScenarioResourceBase + scenario), &block);
     if (n <= 0) break;
-    Seed("scenario", "vemo-" + std::to_string(scenario), Bytes(block, block + n));
+    const Bytes stream(block, block + n);
     DisposResBlock(&block);
+    // A large scenario is left out, its stream and its saves: every execution would load all of
+    // it (its saves run to hundreds of kilobytes).
+    if (stream.size() > kLargestSeed / 4) continue;
+    Seed("scenario", "vemo-" + std::to_string(scenario), stream);
     // A saved game at the start and one after an hour of play at factor 30.
     for (int side = 0; side < 2; ++side) {
       if (!test_records::StartScenario(scenario, uint8_t(side), 11, true)) continue;
@@ -162,13 +215,12 @@ int main(int argc, char** argv) {
   fs::remove_all(g_out);
   setenv("SEAVANE_GAME_DIR", argv[1], 1);
   ResourceSeeds();
-  Seed("resource", "VEMO.RES", ReadAll(game / "VEMO.RES"), false);
-  Seed("resource", "VEMO.RSR", ReadAll(game / "VEMO.RSR"), false);
+  ResourceFrontSeeds(game / "VEMO.RES", game / "VEMO.RSR", 8 * 1024);
   PictureSeeds(game / "VEMO.RSR", 40);
   // The art library's pictures (BMP files).
   if (fs::is_directory(game / "art" / "BITMAP"))
     for (const auto& e : fs::directory_iterator(game / "art" / "BITMAP"))
-      if (e.path().extension() == ".bmp" && e.file_size() < 600000)
+      if (e.path().extension() == ".bmp" && e.file_size() <= kLargestSeed)
         Seed("picture", "art-" + e.path().stem().string(), ReadAll(e.path()), false);
   ScenarioAndSavedGameSeeds();
   SettingsSeeds();

@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_input::Cursor c{data, size};
   const uint32_t skip = c.Take(2);
   const uint32_t count = c.Take(2);
+  // Rewriting the file keeps its inode, so one descriptor serves every input.
   if (!fuzz_input::WriteFile(path, c.data, c.size)) return 0;
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return 0;
+  static const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || lseek(fd, 0, SEEK_SET) != 0) return 0;
   std::vector<uint8_t> out(count ? count : 1);
   const int32_t fromFile = lzh_decomp(uint16_t(fd), out.data(), skip, count);
-  close(fd);
   // The decoder in memory reads the same stream the same way.
   std::vector<uint8_t> again(out.size());
   const int32_t fromMemory = LzhDecodeMemory(c.data, c.size, again.data(), skip, count);

@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz_input::WriteFile(path, data, size)) return 0;
   if (OpenResFile(path.c_str()) < 0) return 0;
   fuzz_input::Cursor c{data, size};
-  // The ids the directory can hold, and a few beyond it.
-  const uint32_t ids = size / 4 + 2 < 64 ? uint32_t(size / 4 + 2) : 64;
+  // The ids the directory can hold, and a few beyond it, up to kMostIds: every id goes through
+  // the same reads, and more of them only make each execution longer.
+  constexpr uint32_t kMostIds = 16;
+  const uint32_t ids = size / 4 + 2 < kMostIds ? uint32_t(size / 4 + 2) : kMostIds;
   std::vector<uint8_t> buffer(70000);
   for (uint32_t id = 0; id < ids; ++id) {
     FileOffset = c.Take(2);

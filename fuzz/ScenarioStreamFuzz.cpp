@@ -19,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What setting up the next game does: the game freed, its records given back.
   delete_old_memory();
   ReleaseDeadRecords();
+  // The fake shell's record of calls would grow with every input: each execution gives back
+  // all it took, so that the leak check after an input only runs when something was lost.
+  fake_seam::calls.clear();
   return 0;
 }

@@ -4,7 +4,15 @@
 
 #include "fuzz/FuzzInput.h"
 #include "platform/Win.h"
+#include "platform/WinLog.h"
 #include "shell/Settings.h"
+
+// The store's note about a damaged file goes nowhere: most inputs are damaged files, and the
+// note is not the reader.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetPlatformLogHook([](const char*) {});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzz_input::ScratchPath("settings.ini");

@@ -698,7 +698,10 @@ void ResetUnitOffsets(Unit* unit) {
   if (!IsValidPtr(group)) return;
   unit->OffsetY = static_cast<int32_t>(static_cast<int64_t>(unit->Lat) - group->Lat);
   const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(unit->Lon) - static_cast<uint32_t>(group->Lon));
-  unit->OffsetX = LongXLongSHR15(dLon, icos(0x2000000 - group->Lat));
+  // The latitude as an angle from the equator, wrapped as every angle is: a stored latitude may
+  // be any 32-bit value.
+  const int32_t fromEquator = static_cast<int32_t>(0x2000000u - static_cast<uint32_t>(group->Lat));
+  unit->OffsetX = LongXLongSHR15(dLon, icos(fromEquator));
 }
 
 void ResetGroupCenter(Group* group) {

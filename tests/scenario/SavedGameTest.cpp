@@ -2,6 +2,7 @@
 // references kept and dropped, the older versions, damaged files and failed writes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -235,6 +236,44 @@ TEST_F(SavedVemoGame, AWeaponInFlightRestartsItsSearchAndAGroupMadeAfterTakesThe
   EXPECT_EQ(side == 0 ? current_id_friendly : current_id_enemy, counter + 1);
   for (const Group* g = Bhead.FirstGroup; g; g = g->Next) EXPECT_FALSE(g->Id[0] == made->Id[0] && g->Id[1] == made->Id[1]);
   free_Group(made);
+}
+
+// A save whose group stands at any stored latitude, however far off the globe, is restored with
+// that latitude, and the game it makes is replaced again without fault (freeing its units
+// re-centres the group and recomputes the offsets from the stored value).
+TEST_F(SavedVemoGame, AGroupAtAnyLatitudeIsRestoredAndReplaced) {
+  vemo_game::LoadNewGame(kCarrierStrike, 0, 4242);
+  const std::string goodPath = PathFor("good");
+  Write(goodPath, Encode());
+  ASSERT_TRUE(RestoreGame(goodPath.c_str()));
+  const Bytes good = Encode();
+  const std::string path = PathFor("latitude");
+  for (int32_t latitude : {-2134807776, INT32_MIN, INT32_MAX, -1, 0x4000000 + 1}) {
+    SCOPED_TRACE(latitude);
+    Group* g = Bhead.FirstGroup;
+    while (g && !(g->Units && (g->Type == 'S' || g->Type == 'C'))) g = g->Next;
+    ASSERT_NE(g, nullptr);
+    const std::string id(g->Id, 2);
+    std::vector<int32_t> kept;
+    for (Unit* u = g->Units; u; u = u->GroupNext) {
+      kept.push_back(u->Lat);
+      u->Lat = latitude;
+    }
+    const int32_t groupLat = g->Lat;
+    g->Lat = latitude;
+    Write(path, Encode());
+    g->Lat = groupLat;
+    size_t i = 0;
+    for (Unit* u = g->Units; u; u = u->GroupNext) u->Lat = kept[i++];
+
+    ASSERT_TRUE(RestoreGame(path.c_str())) << SavedGameError;
+    const Group* back = IdtoGroupPtr(id.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Lat, latitude);
+    for (const Unit* u = back->Units; u; u = u->GroupNext) EXPECT_EQ(u->Lat, latitude);
+    ASSERT_TRUE(RestoreGame(goodPath.c_str())) << SavedGameError;
+    EXPECT_TRUE(Encode() == good);
+  }
 }
 
 // Damaged copies of a real save are refused and leave the running game as it was.
