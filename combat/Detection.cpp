@@ -540,7 +540,9 @@ class PairSweep {
   // The partners of A that one of the two directions may test, in list order.
   void WalkBuckets(size_t i) {
     const PairKey& ka = keys_[i];
-    partners_.clear();
+    // At most every later key is a partner.
+    if (partners_.size() < keys_.size()) partners_.resize(keys_.size());
+    size_t found = 0;
     for (const auto& [side, list] : bucketsBySide_) {
       if (side == ka.side) continue;
       for (const uint16_t index : list) {
@@ -565,45 +567,54 @@ class PairSweep {
         const int32_t forwardPlain = ClipLimit(los, false, ka.limit);
         const int32_t forwardEsm = ClipLimit(los, true, ka.limit);
         const int32_t losEsm = los + los / 8;
-        for (size_t p = b.next; p < b.members.size(); ++p) {
-          if (static_cast<int64_t>(b.southOf[p]) - ka.lat >= span) break;
-          ++SearchWorkDone.visited;
-          const Bucket::Member& kb = b.members[p];
-          const uint32_t j = kb.key;
+        // Each member is tested without a branch on its outcome: the outcomes follow no pattern
+        // the processor could learn, and most members fail.
+        const Bucket::Member* const members = b.members.data();
+        const int32_t* const southOf = b.southOf.data();
+        const size_t count = b.members.size();
+        const bool aInGame = ka.inGame != 0;
+        size_t p = b.next;
+        for (; p < count; ++p) {
+          if (static_cast<int64_t>(southOf[p]) - ka.lat >= span) break;
+          const Bucket::Member& kb = members[p];
           const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
           const int32_t forwardLimit = (ka.search & kb.signature & 16) ? forwardEsm : forwardPlain;
           const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? losEsm : los, kb.limit);
-          const bool aSeesB = (ka.search & kb.signature) != 0 && WithinLimit(diff, forwardLimit);
-          const bool bSeesA = ka.inGame && (kb.search & ka.signature) != 0 && WithinLimit(diff, backwardLimit);
-          if (!aSeesB && !bSeesA) continue;
+          const bool aSeesB = ((ka.search & kb.signature) != 0) & WithinLimit(diff, forwardLimit);
+          const bool bSeesA = aInGame & ((kb.search & ka.signature) != 0) & WithinLimit(diff, backwardLimit);
           // A pair the latitude lets through may still be too far east or west for a test.
           int64_t eastWest;
           if (cosLow > 0 && diff <= span && diff >= -span) {
             const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
             eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
-          } else {
+          } else if (aSeesB || bSeesA) {
             const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
             eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+          } else {
+            continue;
           }
-          if ((aSeesB && MayBeWithin(eastWest, forwardLimit)) || (bSeesA && MayBeWithin(eastWest, backwardLimit)))
-            partners_.push_back(j);
+          partners_[found] = kb.key;
+          found += (aSeesB & MayBeWithin(eastWest, forwardLimit)) | (bSeesA & MayBeWithin(eastWest, backwardLimit));
         }
+        SearchWorkDone.visited += p - b.next;
       }
     }
-    if (partners_.empty()) return;
-    std::sort(partners_.begin(), partners_.end());
+    if (found == 0) return;
+    const auto first = partners_.begin(), last = first + static_cast<std::ptrdiff_t>(found);
+    std::sort(first, last);
     // The walk ends at the first opposed unit beyond the window; only a unit between A and its
     // last partner that lies that far south can end it before a partner.
     size_t end = keys_.size();
-    if (static_cast<int64_t>(MostSouth(i + 1, partners_.back())) - ka.lat >= window_) {
-      for (size_t j = i + 1; j <= partners_.back(); ++j)
+    const uint32_t furthest = *(last - 1);
+    if (static_cast<int64_t>(MostSouth(i + 1, furthest)) - ka.lat >= window_) {
+      for (size_t j = i + 1; j <= furthest; ++j)
         if (Opposed(ka, keys_[j]) && static_cast<int64_t>(keys_[j].lat) - ka.lat >= window_) {
           end = j;
           break;
         }
     }
-    for (const uint32_t j : partners_) {
-      if (j >= end || TestPair(i, j) == Step::Stop) break;
+    for (auto at = first; at != last; ++at) {
+      if (*at >= end || TestPair(i, *at) == Step::Stop) break;
     }
   }
 
