@@ -295,7 +295,27 @@ struct Bucket {
   std::vector<int32_t> southOf;   // the least Lat from each member to the end (the list may be
                                   // out of latitude order by what moved since its last sort)
   size_t next = 0;                // first member after the searcher being swept
+  // A large bucket is also kept in cells by longitude (cell c: the members whose Lon lies
+  // lonBase + c << shift and up), each cell in list order with its own least Lat to its end and
+  // its own first member after the searcher, so that a searcher scans only the cells its
+  // east-west reach covers. Empty when the bucket is small.
+  std::vector<Member> cellMembers;
+  std::vector<int32_t> cellSouthOf;
+  std::vector<uint32_t> cellStart;  // cell c: cellStart[c] .. cellStart[c + 1] - 1
+  std::vector<uint32_t> cellNext;
+  int64_t lonBase = 0, lonSpan = 0;  // least Lon of the members, greatest less least
+  int shift = 0;
 };
+
+// Buckets of at least this many members are kept in at most kCells cells by longitude.
+constexpr size_t kCellsFrom = 48;
+constexpr int64_t kCells = 64;
+
+// The first member of a list in key order after key i, from at on.
+size_t FirstAfter(const Bucket::Member* members, size_t at, size_t end, size_t i) {
+  while (at < end && members[at].key <= i) ++at;
+  return at;
+}
 
 int LosBandOf(int band) { return band < 6 ? 0 : band > 15 ? 15 : band; }
 
@@ -496,6 +516,13 @@ class PairSweep {
       if (k.limit > b->maxLimit) b->maxLimit = k.limit;
       b->members.push_back({static_cast<uint32_t>(j), k.lat, k.lon, k.signature, k.search, k.limit});
     }
+    int64_t west = INT64_MAX, east = INT64_MIN;
+    for (const PairKey& k : keys_) {
+      west = std::min<int64_t>(west, k.lon);
+      east = std::max<int64_t>(east, k.lon);
+    }
+    // Within half the circle of the 32-bit longitudes every difference of two is exact.
+    lonsPlain_ = east - west < (int64_t{1} << 31);
     for (Bucket& b : buckets_) {
       b.southOf.resize(b.members.size());
       b.next = 0;
@@ -504,8 +531,39 @@ class PairSweep {
         least = std::min(least, b.members[p].lat);
         b.southOf[p] = least;
       }
+      BuildCells(b);
     }
     mostBuilt_ = false;
+  }
+
+  static void BuildCells(Bucket& b) {
+    b.cellStart.clear();
+    if (b.members.size() < kCellsFrom) return;
+    int64_t west = INT64_MAX, east = INT64_MIN;
+    for (const Bucket::Member& m : b.members) {
+      west = std::min<int64_t>(west, m.lon);
+      east = std::max<int64_t>(east, m.lon);
+    }
+    b.lonBase = west;
+    b.lonSpan = east - west;
+    b.shift = 0;
+    while ((b.lonSpan >> b.shift) >= kCells) ++b.shift;
+    const size_t cells = static_cast<size_t>(b.lonSpan >> b.shift) + 1;
+    b.cellStart.assign(cells + 1, 0);
+    for (const Bucket::Member& m : b.members) ++b.cellStart[static_cast<size_t>((m.lon - b.lonBase) >> b.shift) + 1];
+    for (size_t c = 0; c < cells; ++c) b.cellStart[c + 1] += b.cellStart[c];
+    b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
+    b.cellMembers.resize(b.members.size());
+    for (const Bucket::Member& m : b.members) b.cellMembers[b.cellNext[static_cast<size_t>((m.lon - b.lonBase) >> b.shift)]++] = m;
+    b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
+    b.cellSouthOf.resize(b.members.size());
+    for (size_t c = 0; c < cells; ++c) {
+      int32_t least = INT32_MAX;
+      for (size_t p = b.cellStart[c + 1]; p-- > b.cellStart[c];) {
+        least = std::min(least, b.cellMembers[p].lat);
+        b.cellSouthOf[p] = least;
+      }
+    }
   }
 
   // Greatest Lat over runs of the list (most_[k][j]: keys j..j + 2^k - 1), for the test that
@@ -537,6 +595,49 @@ class PairSweep {
     return std::max(most_[k][first], most_[k][last + 1 - (size_t{1} << k)]);
   }
 
+  // What a searcher's scan of a bucket needs: the span in latitude, the least cosine, and the
+  // limits of the two directions by whether the pair shares the bit 16 (ClipLimit).
+  struct Scan {
+    int64_t span;
+    int32_t cosLow;
+    int32_t forwardPlain, forwardEsm, los, losEsm;
+  };
+
+  // The members from..end - 1 (in list order, southOf their least Lat to the end) that one of the
+  // two directions may test with A, written to out; their number. Each member is tested without
+  // a branch on its outcome: the outcomes follow no pattern the processor could learn, and most
+  // members fail.
+  static size_t ScanMembers(const PairKey& ka, const Bucket::Member* members, const int32_t* southOf, size_t from,
+                            size_t end, const Scan& s, uint32_t* out) {
+    const bool aInGame = ka.inGame != 0;
+    size_t found = 0;
+    size_t p = from;
+    for (; p < end; ++p) {
+      if (static_cast<int64_t>(southOf[p]) - ka.lat >= s.span) break;
+      const Bucket::Member& kb = members[p];
+      const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+      const int32_t forwardLimit = (ka.search & kb.signature & 16) ? s.forwardEsm : s.forwardPlain;
+      const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? s.losEsm : s.los, kb.limit);
+      const bool aSeesB = ((ka.search & kb.signature) != 0) & WithinLimit(diff, forwardLimit);
+      const bool bSeesA = aInGame & ((kb.search & ka.signature) != 0) & WithinLimit(diff, backwardLimit);
+      // A pair the latitude lets through may still be too far east or west for a test.
+      int64_t eastWest;
+      if (s.cosLow > 0 && diff <= s.span && diff >= -s.span) {
+        const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
+        eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * s.cosLow >> 24) - 1;
+      } else if (aSeesB || bSeesA) {
+        const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
+        eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+      } else {
+        continue;
+      }
+      out[found] = kb.key;
+      found += (aSeesB & MayBeWithin(eastWest, forwardLimit)) | (bSeesA & MayBeWithin(eastWest, backwardLimit));
+    }
+    SearchWorkDone.visited += p - from;
+    return found;
+  }
+
   // The partners of A that one of the two directions may test, in list order.
   void WalkBuckets(size_t i) {
     const PairKey& ka = keys_[i];
@@ -563,40 +664,34 @@ class PairSweep {
         // pair (a 256th is taken off for the table's interpolation).
         const int64_t span = ((int64_t{bound} + 1) * kSliversPerNmLat + 59) / 60;  // WithinLimit(bound)
         const int32_t cosLow = LeastCosine(ka.lat, span);
-        // The limits of the two directions, by whether the pair shares the bit 16 (ClipLimit).
-        const int32_t forwardPlain = ClipLimit(los, false, ka.limit);
-        const int32_t forwardEsm = ClipLimit(los, true, ka.limit);
-        const int32_t losEsm = los + los / 8;
-        // Each member is tested without a branch on its outcome: the outcomes follow no pattern
-        // the processor could learn, and most members fail.
-        const Bucket::Member* const members = b.members.data();
-        const int32_t* const southOf = b.southOf.data();
-        const size_t count = b.members.size();
-        const bool aInGame = ka.inGame != 0;
-        size_t p = b.next;
-        for (; p < count; ++p) {
-          if (static_cast<int64_t>(southOf[p]) - ka.lat >= span) break;
-          const Bucket::Member& kb = members[p];
-          const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
-          const int32_t forwardLimit = (ka.search & kb.signature & 16) ? forwardEsm : forwardPlain;
-          const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? losEsm : los, kb.limit);
-          const bool aSeesB = ((ka.search & kb.signature) != 0) & WithinLimit(diff, forwardLimit);
-          const bool bSeesA = aInGame & ((kb.search & ka.signature) != 0) & WithinLimit(diff, backwardLimit);
-          // A pair the latitude lets through may still be too far east or west for a test.
-          int64_t eastWest;
-          if (cosLow > 0 && diff <= span && diff >= -span) {
-            const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
-            eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
-          } else if (aSeesB || bSeesA) {
-            const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
-            eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
-          } else {
-            continue;
+        const Scan scan{span, cosLow, ClipLimit(los, false, ka.limit), ClipLimit(los, true, ka.limit), los, los + los / 8};
+        // Every member is scanned unless the cells can be used: then no member after A lies
+        // farther north than the span, every pair within the span in latitude has its east-west
+        // distance bounded below by the cosine, and a member farther east or west than reach
+        // cannot pass.
+        if (!b.cellStart.empty() && lonsPlain_ && cosLow > 0 && static_cast<int64_t>(b.southOf[b.next]) - ka.lat >= -span) {
+          const size_t before = found;
+          const int64_t reachDu = (int64_t{bound} + 1) * kDuPerNm - kDuPerNm / 2 + 3;
+          const int64_t reach = (reachDu << 24) / cosLow + 1;
+          const int64_t lo = std::max<int64_t>(int64_t{ka.lon} - reach - b.lonBase, 0);
+          const int64_t hi = std::min<int64_t>(int64_t{ka.lon} + reach - b.lonBase, b.lonSpan);
+          for (int64_t c = lo >> b.shift; lo <= hi && c <= hi >> b.shift; ++c) {
+            const size_t end = b.cellStart[static_cast<size_t>(c) + 1];
+            uint32_t& at = b.cellNext[static_cast<size_t>(c)];
+            at = static_cast<uint32_t>(FirstAfter(b.cellMembers.data(), at, end, i));
+            found += ScanMembers(ka, b.cellMembers.data(), b.cellSouthOf.data(), at, end, scan, &partners_[found]);
           }
-          partners_[found] = kb.key;
-          found += (aSeesB & MayBeWithin(eastWest, forwardLimit)) | (bSeesA & MayBeWithin(eastWest, backwardLimit));
+          if constexpr (kCheckRecordCaches) {
+            // The cells find what the scan of every member finds.
+            std::vector<uint32_t> all(b.members.size());
+            all.resize(ScanMembers(ka, b.members.data(), b.southOf.data(), b.next, b.members.size(), scan, all.data()));
+            std::vector<uint32_t> cells(partners_.begin() + static_cast<std::ptrdiff_t>(before), partners_.begin() + static_cast<std::ptrdiff_t>(found));
+            std::sort(cells.begin(), cells.end());
+            if (cells != all) RecordCacheMismatch("sweep cells");
+          }
+        } else {
+          found += ScanMembers(ka, b.members.data(), b.southOf.data(), b.next, b.members.size(), scan, &partners_[found]);
         }
-        SearchWorkDone.visited += p - b.next;
       }
     }
     if (found == 0) return;
@@ -669,6 +764,7 @@ class PairSweep {
   std::vector<std::pair<uint8_t, std::vector<uint16_t>>> bucketsBySide_;  // bucket indices by side
   std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
   bool mostBuilt_ = false;
+  bool lonsPlain_ = false;  // no difference of two keys' Lon wraps
   int16_t los_[17][16];  // LosRange by effective band and line-of-sight band
   std::vector<uint32_t> partners_;
   std::vector<Kind> kinds_;
