@@ -309,7 +309,7 @@ struct Bucket {
 
 // Buckets of at least this many members are kept in at most kCells cells by longitude.
 constexpr size_t kCellsFrom = 48;
-constexpr int64_t kCells = 64;
+constexpr int64_t kCells = 64;  // cell numbers fit a byte
 
 // The first member of a list in key order after key i, from at on.
 size_t FirstAfter(const Bucket::Member* members, size_t at, size_t end, size_t i) {
@@ -536,27 +536,33 @@ class PairSweep {
     mostBuilt_ = false;
   }
 
-  static void BuildCells(Bucket& b) {
+  void BuildCells(Bucket& b) {
     b.cellStart.clear();
-    if (b.members.size() < kCellsFrom) return;
+    const size_t n = b.members.size();
+    if (n < kCellsFrom) return;
+    const Bucket::Member* const members = b.members.data();
     int64_t west = INT64_MAX, east = INT64_MIN;
-    for (const Bucket::Member& m : b.members) {
-      west = std::min<int64_t>(west, m.lon);
-      east = std::max<int64_t>(east, m.lon);
+    for (size_t p = 0; p < n; ++p) {
+      west = std::min<int64_t>(west, members[p].lon);
+      east = std::max<int64_t>(east, members[p].lon);
     }
     b.lonBase = west;
     b.lonSpan = east - west;
     b.shift = 0;
     while ((b.lonSpan >> b.shift) >= kCells) ++b.shift;
     const size_t cells = static_cast<size_t>(b.lonSpan >> b.shift) + 1;
+    cellOf_.resize(n);
     b.cellStart.assign(cells + 1, 0);
-    for (const Bucket::Member& m : b.members) ++b.cellStart[static_cast<size_t>((m.lon - b.lonBase) >> b.shift) + 1];
+    for (size_t p = 0; p < n; ++p) {
+      cellOf_[p] = static_cast<uint8_t>((members[p].lon - b.lonBase) >> b.shift);
+      ++b.cellStart[cellOf_[p] + 1u];
+    }
     for (size_t c = 0; c < cells; ++c) b.cellStart[c + 1] += b.cellStart[c];
     b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
-    b.cellMembers.resize(b.members.size());
-    for (const Bucket::Member& m : b.members) b.cellMembers[b.cellNext[static_cast<size_t>((m.lon - b.lonBase) >> b.shift)]++] = m;
+    b.cellMembers.resize(n);
+    Scatter(members, cellOf_.data(), n, b.cellNext.data(), b.cellMembers.data());
     b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
-    b.cellSouthOf.resize(b.members.size());
+    b.cellSouthOf.resize(n);
     for (size_t c = 0; c < cells; ++c) {
       int32_t least = INT32_MAX;
       for (size_t p = b.cellStart[c + 1]; p-- > b.cellStart[c];) {
@@ -564,6 +570,12 @@ class PairSweep {
         b.cellSouthOf[p] = least;
       }
     }
+  }
+
+  // Each member to the next place of its cell, in list order.
+  static void Scatter(const Bucket::Member* __restrict from, const uint8_t* __restrict cellOf, size_t n,
+                      uint32_t* __restrict next, Bucket::Member* __restrict to) {
+    for (size_t p = 0; p < n; ++p) to[next[cellOf[p]]++] = from[p];
   }
 
   // Greatest Lat over runs of the list (most_[k][j]: keys j..j + 2^k - 1), for the test that
@@ -765,6 +777,7 @@ class PairSweep {
   std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
   bool mostBuilt_ = false;
   bool lonsPlain_ = false;  // no difference of two keys' Lon wraps
+  std::vector<uint8_t> cellOf_;  // the cell of each member of the bucket being divided
   int16_t los_[17][16];  // LosRange by effective band and line-of-sight band
   std::vector<uint32_t> partners_;
   std::vector<Kind> kinds_;
