@@ -292,6 +292,7 @@ struct Bucket {
     uint16_t signature, search, limit;
   };
   std::vector<Member> members;
+  std::vector<uint32_t> keys;     // the members' key indices alone, and one past every key
   std::vector<int32_t> southOf;   // the least Lat from each member to the end (the list may be
                                   // out of latitude order by what moved since its last sort)
   size_t next = 0;                // first member after the searcher being swept
@@ -492,6 +493,7 @@ class PairSweep {
       for (int b = 0; b < 16; ++b) los_[a][b] = LosRange(a, b);
     for (Bucket& b : buckets_) {
       b.members.clear();
+      b.keys.clear();
       b.signatures = b.searches = 0;
       b.maxLimit = 0;
     }
@@ -515,8 +517,9 @@ class PairSweep {
       b->searches |= k.search;
       if (k.limit > b->maxLimit) b->maxLimit = k.limit;
       b->members.push_back({static_cast<uint32_t>(j), k.lat, k.lon, k.signature, k.search, k.limit});
+      b->keys.push_back(static_cast<uint32_t>(j));
     }
-    int64_t west = INT64_MAX, east = INT64_MIN;
+    int64_t west = keys_.empty() ? 0 : keys_[0].lon, east = west;
     for (const PairKey& k : keys_) {
       west = std::min<int64_t>(west, k.lon);
       east = std::max<int64_t>(east, k.lon);
@@ -524,6 +527,7 @@ class PairSweep {
     // Within half the circle of the 32-bit longitudes every difference of two is exact.
     lonsPlain_ = east - west < (int64_t{1} << 31);
     for (Bucket& b : buckets_) {
+      b.keys.push_back(UINT32_MAX);
       b.southOf.resize(b.members.size());
       b.next = 0;
       int32_t least = INT32_MAX;
@@ -656,16 +660,21 @@ class PairSweep {
     // At most every later key is a partner.
     if (partners_.size() < keys_.size()) partners_.resize(keys_.size());
     size_t found = 0;
+    const uint16_t shown = ka.inGame ? 0xFFFF : 0;  // what the other side may sense of A
     for (const auto& [side, list] : bucketsBySide_) {
       if (side == ka.side) continue;
       for (const uint16_t index : list) {
         Bucket& b = buckets_[index];
         const bool forward = (ka.search & b.signatures) != 0;
-        const bool backward = ka.inGame && (ka.signature & b.searches) != 0;
-        if (!forward && !backward) continue;
-        // The first member after A (A's index only grows from call to call).
-        while (b.next < b.members.size() && b.members[b.next].key <= i) ++b.next;
-        if (b.next == b.members.size()) continue;
+        const bool backward = (ka.signature & b.searches & shown) != 0;
+        if (!(forward | backward)) continue;
+        // The first member after A (A's index only grows from call to call; the last key stops
+        // the walk).
+        const uint32_t* const memberKeys = b.keys.data();
+        size_t next = b.next;
+        while (memberKeys[next] <= i) ++next;
+        b.next = next;
+        if (next == b.members.size()) continue;
         const int32_t los = ka.band < 17 ? los_[ka.band][b.losBand] : LosRange(ka.band, b.losBand);
         int32_t bound = 0;
         if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
