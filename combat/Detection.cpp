@@ -564,6 +564,9 @@ class PairSweep {
     for (size_t c = 0; c < cells; ++c) b.cellStart[c + 1] += b.cellStart[c];
     b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
     b.cellMembers.resize(n);
+    // The places are written out of order: their lines are fetched first, all at once.
+    const char* const to = reinterpret_cast<const char*>(b.cellMembers.data());
+    for (size_t line = 0; line < n * sizeof(Bucket::Member); line += 64) __builtin_prefetch(to + line, 1);
     Scatter(members, cellOf_.data(), n, b.cellNext.data(), b.cellMembers.data());
     b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
     b.cellSouthOf.resize(n);
