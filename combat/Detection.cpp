@@ -256,6 +256,9 @@ void LoseContact(Group* g) {
 // order, and each searcher scans each bucket only over the latitudes its limits reach. The pairs
 // found are then tested in list order exactly as the plain walk tests them.
 //
+// A large bucket is also divided by longitude, so that a searcher scans only the members its
+// east-west reach may take in.
+//
 // When a unit's band lies above MaxSearchAltBand, a pair with it recomputes search limits in
 // the middle of the sweep (and so widens windows): such a sweep takes the plain walk.
 
