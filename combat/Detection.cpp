@@ -560,10 +560,7 @@ class PairSweep {
     const size_t cells = static_cast<size_t>(b.lonSpan >> b.shift) + 1;
     cellOf_.resize(n);
     b.cellStart.assign(cells + 1, 0);
-    for (size_t p = 0; p < n; ++p) {
-      cellOf_[p] = static_cast<uint8_t>((members[p].lon - b.lonBase) >> b.shift);
-      ++b.cellStart[cellOf_[p] + 1u];
-    }
+    CountCells(members, n, b.lonBase, b.shift, cellOf_.data(), b.cellStart.data());
     for (size_t c = 0; c < cells; ++c) b.cellStart[c + 1] += b.cellStart[c];
     b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
     b.cellMembers.resize(n);
@@ -579,6 +576,16 @@ class PairSweep {
         least = std::min(least, b.cellMembers[p].lat);
         b.cellSouthOf[p] = least;
       }
+    }
+  }
+
+  // The cell of each member, and the members of each cell counted one place on.
+  static void CountCells(const Bucket::Member* __restrict members, size_t n, int64_t base, int shift,
+                         uint8_t* __restrict cellOf, uint32_t* __restrict counts) {
+    for (size_t p = 0; p < n; ++p) {
+      const uint8_t c = static_cast<uint8_t>((members[p].lon - base) >> shift);
+      cellOf[p] = c;
+      ++counts[c + 1u];
     }
   }
 
