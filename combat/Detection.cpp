@@ -256,6 +256,9 @@ void LoseContact(Group* g) {
 // order, and each searcher scans each bucket only over the latitudes its limits reach. The pairs
 // found are then tested in list order exactly as the plain walk tests them.
 //
+// A large bucket is also divided by longitude, so that a searcher scans only the members its
+// east-west reach may take in.
+//
 // When a unit's band lies above MaxSearchAltBand, a pair with it recomputes search limits in
 // the middle of the sweep (and so widens windows): such a sweep takes the plain walk.
 
@@ -292,10 +295,31 @@ struct Bucket {
     uint16_t signature, search, limit;
   };
   std::vector<Member> members;
+  std::vector<uint32_t> keys;     // the members' key indices alone, and one past every key
   std::vector<int32_t> southOf;   // the least Lat from each member to the end (the list may be
                                   // out of latitude order by what moved since its last sort)
   size_t next = 0;                // first member after the searcher being swept
+  // A large bucket is also kept in cells by longitude (cell c: the members whose Lon lies
+  // lonBase + c << shift and up), each cell in list order with its own least Lat to its end and
+  // its own first member after the searcher, so that a searcher scans only the cells its
+  // east-west reach covers. Empty when the bucket is small.
+  std::vector<Member> cellMembers;
+  std::vector<int32_t> cellSouthOf;
+  std::vector<uint32_t> cellStart;  // cell c: cellStart[c] .. cellStart[c + 1] - 1
+  std::vector<uint32_t> cellNext;
+  int64_t lonBase = 0, lonSpan = 0;  // least Lon of the members, greatest less least
+  int shift = 0;
 };
+
+// Buckets of at least this many members are kept in at most kCells cells by longitude.
+constexpr size_t kCellsFrom = 48;
+constexpr int64_t kCells = 64;  // cell numbers fit a byte
+
+// The first member of a list in key order after key i, from at on.
+size_t FirstAfter(const Bucket::Member* members, size_t at, size_t end, size_t i) {
+  while (at < end && members[at].key <= i) ++at;
+  return at;
+}
 
 int LosBandOf(int band) { return band < 6 ? 0 : band > 15 ? 15 : band; }
 
@@ -472,6 +496,7 @@ class PairSweep {
       for (int b = 0; b < 16; ++b) los_[a][b] = LosRange(a, b);
     for (Bucket& b : buckets_) {
       b.members.clear();
+      b.keys.clear();
       b.signatures = b.searches = 0;
       b.maxLimit = 0;
     }
@@ -495,8 +520,17 @@ class PairSweep {
       b->searches |= k.search;
       if (k.limit > b->maxLimit) b->maxLimit = k.limit;
       b->members.push_back({static_cast<uint32_t>(j), k.lat, k.lon, k.signature, k.search, k.limit});
+      b->keys.push_back(static_cast<uint32_t>(j));
     }
+    int64_t west = keys_.empty() ? 0 : keys_[0].lon, east = west;
+    for (const PairKey& k : keys_) {
+      west = std::min<int64_t>(west, k.lon);
+      east = std::max<int64_t>(east, k.lon);
+    }
+    // Within half the circle of the 32-bit longitudes every difference of two is exact.
+    lonsPlain_ = east - west < (int64_t{1} << 31);
     for (Bucket& b : buckets_) {
+      b.keys.push_back(UINT32_MAX);
       b.southOf.resize(b.members.size());
       b.next = 0;
       int32_t least = INT32_MAX;
@@ -504,8 +538,61 @@ class PairSweep {
         least = std::min(least, b.members[p].lat);
         b.southOf[p] = least;
       }
+      BuildCells(b);
     }
     mostBuilt_ = false;
+  }
+
+  void BuildCells(Bucket& b) {
+    b.cellStart.clear();
+    const size_t n = b.members.size();
+    if (n < kCellsFrom) return;
+    const Bucket::Member* const members = b.members.data();
+    int64_t west = INT64_MAX, east = INT64_MIN;
+    for (size_t p = 0; p < n; ++p) {
+      west = std::min<int64_t>(west, members[p].lon);
+      east = std::max<int64_t>(east, members[p].lon);
+    }
+    b.lonBase = west;
+    b.lonSpan = east - west;
+    b.shift = 0;
+    while ((b.lonSpan >> b.shift) >= kCells) ++b.shift;
+    const size_t cells = static_cast<size_t>(b.lonSpan >> b.shift) + 1;
+    cellOf_.resize(n);
+    b.cellStart.assign(cells + 1, 0);
+    CountCells(members, n, b.lonBase, b.shift, cellOf_.data(), b.cellStart.data());
+    for (size_t c = 0; c < cells; ++c) b.cellStart[c + 1] += b.cellStart[c];
+    b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
+    b.cellMembers.resize(n);
+    // The places are written out of order: their lines are fetched first, all at once.
+    const char* const to = reinterpret_cast<const char*>(b.cellMembers.data());
+    for (size_t line = 0; line < n * sizeof(Bucket::Member); line += 64) __builtin_prefetch(to + line, 1);
+    Scatter(members, cellOf_.data(), n, b.cellNext.data(), b.cellMembers.data());
+    b.cellNext.assign(b.cellStart.begin(), b.cellStart.end() - 1);
+    b.cellSouthOf.resize(n);
+    for (size_t c = 0; c < cells; ++c) {
+      int32_t least = INT32_MAX;
+      for (size_t p = b.cellStart[c + 1]; p-- > b.cellStart[c];) {
+        least = std::min(least, b.cellMembers[p].lat);
+        b.cellSouthOf[p] = least;
+      }
+    }
+  }
+
+  // The cell of each member, and the members of each cell counted one place on.
+  static void CountCells(const Bucket::Member* __restrict members, size_t n, int64_t base, int shift,
+                         uint8_t* __restrict cellOf, uint32_t* __restrict counts) {
+    for (size_t p = 0; p < n; ++p) {
+      const uint8_t c = static_cast<uint8_t>((members[p].lon - base) >> shift);
+      cellOf[p] = c;
+      ++counts[c + 1u];
+    }
+  }
+
+  // Each member to the next place of its cell, in list order.
+  static void Scatter(const Bucket::Member* __restrict from, const uint8_t* __restrict cellOf, size_t n,
+                      uint32_t* __restrict next, Bucket::Member* __restrict to) {
+    for (size_t p = 0; p < n; ++p) to[next[cellOf[p]]++] = from[p];
   }
 
   // Greatest Lat over runs of the list (most_[k][j]: keys j..j + 2^k - 1), for the test that
@@ -537,20 +624,70 @@ class PairSweep {
     return std::max(most_[k][first], most_[k][last + 1 - (size_t{1} << k)]);
   }
 
+  // What a searcher's scan of a bucket needs: the span in latitude, the least cosine, and the
+  // limits of the two directions by whether the pair shares the bit 16 (ClipLimit).
+  struct Scan {
+    int64_t span;
+    int32_t cosLow;
+    int32_t forwardPlain, forwardEsm, los, losEsm;
+  };
+
+  // The members from..end - 1 (in list order, southOf their least Lat to the end) that one of the
+  // two directions may test with A, written to out; their number. Each member is tested without
+  // a branch on its outcome: the outcomes follow no pattern the processor could learn, and most
+  // members fail.
+  static size_t ScanMembers(const PairKey& ka, const Bucket::Member* members, const int32_t* southOf, size_t from,
+                            size_t end, const Scan& s, uint32_t* out) {
+    const bool aInGame = ka.inGame != 0;
+    size_t found = 0;
+    size_t p = from;
+    for (; p < end; ++p) {
+      if (static_cast<int64_t>(southOf[p]) - ka.lat >= s.span) break;
+      const Bucket::Member& kb = members[p];
+      const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
+      const int32_t forwardLimit = (ka.search & kb.signature & 16) ? s.forwardEsm : s.forwardPlain;
+      const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? s.losEsm : s.los, kb.limit);
+      const bool aSeesB = ((ka.search & kb.signature) != 0) & WithinLimit(diff, forwardLimit);
+      const bool bSeesA = aInGame & ((kb.search & ka.signature) != 0) & WithinLimit(diff, backwardLimit);
+      // A pair the latitude lets through may still be too far east or west for a test.
+      int64_t eastWest;
+      if (s.cosLow > 0 && diff <= s.span && diff >= -s.span) {
+        const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
+        eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * s.cosLow >> 24) - 1;
+      } else if (aSeesB || bSeesA) {
+        const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
+        eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+      } else {
+        continue;
+      }
+      out[found] = kb.key;
+      found += (aSeesB & MayBeWithin(eastWest, forwardLimit)) | (bSeesA & MayBeWithin(eastWest, backwardLimit));
+    }
+    SearchWorkDone.visited += p - from;
+    return found;
+  }
+
   // The partners of A that one of the two directions may test, in list order.
   void WalkBuckets(size_t i) {
     const PairKey& ka = keys_[i];
-    partners_.clear();
+    // At most every later key is a partner.
+    if (partners_.size() < keys_.size()) partners_.resize(keys_.size());
+    size_t found = 0;
+    const uint16_t shown = ka.inGame ? 0xFFFF : 0;  // what the other side may sense of A
     for (const auto& [side, list] : bucketsBySide_) {
       if (side == ka.side) continue;
       for (const uint16_t index : list) {
         Bucket& b = buckets_[index];
         const bool forward = (ka.search & b.signatures) != 0;
-        const bool backward = ka.inGame && (ka.signature & b.searches) != 0;
-        if (!forward && !backward) continue;
-        // The first member after A (A's index only grows from call to call).
-        while (b.next < b.members.size() && b.members[b.next].key <= i) ++b.next;
-        if (b.next == b.members.size()) continue;
+        const bool backward = (ka.signature & b.searches & shown) != 0;
+        if (!(forward | backward)) continue;
+        // The first member after A (A's index only grows from call to call; the last key stops
+        // the walk).
+        const uint32_t* const memberKeys = b.keys.data();
+        size_t next = b.next;
+        while (memberKeys[next] <= i) ++next;
+        b.next = next;
+        if (next == b.members.size()) continue;
         const int32_t los = ka.band < 17 ? los_[ka.band][b.losBand] : LosRange(ka.band, b.losBand);
         int32_t bound = 0;
         if (forward) bound = ClipLimit(los, (ka.search & b.signatures & 16) != 0, ka.limit);
@@ -561,49 +698,52 @@ class PairSweep {
         // pair (a 256th is taken off for the table's interpolation).
         const int64_t span = ((int64_t{bound} + 1) * kSliversPerNmLat + 59) / 60;  // WithinLimit(bound)
         const int32_t cosLow = LeastCosine(ka.lat, span);
-        // The limits of the two directions, by whether the pair shares the bit 16 (ClipLimit).
-        const int32_t forwardPlain = ClipLimit(los, false, ka.limit);
-        const int32_t forwardEsm = ClipLimit(los, true, ka.limit);
-        const int32_t losEsm = los + los / 8;
-        for (size_t p = b.next; p < b.members.size(); ++p) {
-          if (static_cast<int64_t>(b.southOf[p]) - ka.lat >= span) break;
-          ++SearchWorkDone.visited;
-          const Bucket::Member& kb = b.members[p];
-          const uint32_t j = kb.key;
-          const int64_t diff = static_cast<int64_t>(kb.lat) - ka.lat;
-          const int32_t forwardLimit = (ka.search & kb.signature & 16) ? forwardEsm : forwardPlain;
-          const int32_t backwardLimit = LimitOf((ka.signature & kb.search & 16) ? losEsm : los, kb.limit);
-          const bool aSeesB = (ka.search & kb.signature) != 0 && WithinLimit(diff, forwardLimit);
-          const bool bSeesA = ka.inGame && (kb.search & ka.signature) != 0 && WithinLimit(diff, backwardLimit);
-          if (!aSeesB && !bSeesA) continue;
-          // A pair the latitude lets through may still be too far east or west for a test.
-          int64_t eastWest;
-          if (cosLow > 0 && diff <= span && diff >= -span) {
-            const int32_t dLon = static_cast<int32_t>(static_cast<uint32_t>(kb.lon) - static_cast<uint32_t>(ka.lon));
-            eastWest = ((dLon < 0 ? -int64_t{dLon} : int64_t{dLon}) * cosLow >> 24) - 1;
-          } else {
-            const int32_t dx = EastWestDistance(ka.lat, ka.lon, kb.lat, kb.lon);
-            eastWest = dx < 0 ? -int64_t{dx} : int64_t{dx};
+        const Scan scan{span, cosLow, ClipLimit(los, false, ka.limit), ClipLimit(los, true, ka.limit), los, los + los / 8};
+        // Every member is scanned unless the cells can be used: then no member after A lies
+        // farther north than the span, every pair within the span in latitude has its east-west
+        // distance bounded below by the cosine, and a member farther east or west than reach
+        // cannot pass.
+        if (!b.cellStart.empty() && lonsPlain_ && cosLow > 0 && static_cast<int64_t>(b.southOf[b.next]) - ka.lat >= -span) {
+          const size_t before = found;
+          const int64_t reachDu = (int64_t{bound} + 1) * kDuPerNm - kDuPerNm / 2 + 3;
+          const int64_t reach = (reachDu << 24) / cosLow + 1;
+          const int64_t lo = std::max<int64_t>(int64_t{ka.lon} - reach - b.lonBase, 0);
+          const int64_t hi = std::min<int64_t>(int64_t{ka.lon} + reach - b.lonBase, b.lonSpan);
+          for (int64_t c = lo >> b.shift; lo <= hi && c <= hi >> b.shift; ++c) {
+            const size_t end = b.cellStart[static_cast<size_t>(c) + 1];
+            uint32_t& at = b.cellNext[static_cast<size_t>(c)];
+            at = static_cast<uint32_t>(FirstAfter(b.cellMembers.data(), at, end, i));
+            found += ScanMembers(ka, b.cellMembers.data(), b.cellSouthOf.data(), at, end, scan, &partners_[found]);
           }
-          if ((aSeesB && MayBeWithin(eastWest, forwardLimit)) || (bSeesA && MayBeWithin(eastWest, backwardLimit)))
-            partners_.push_back(j);
+          if constexpr (kCheckRecordCaches) {
+            // The cells find what the scan of every member finds.
+            std::vector<uint32_t> all(b.members.size());
+            all.resize(ScanMembers(ka, b.members.data(), b.southOf.data(), b.next, b.members.size(), scan, all.data()));
+            std::vector<uint32_t> cells(partners_.begin() + static_cast<std::ptrdiff_t>(before), partners_.begin() + static_cast<std::ptrdiff_t>(found));
+            std::sort(cells.begin(), cells.end());
+            if (cells != all) RecordCacheMismatch("sweep cells");
+          }
+        } else {
+          found += ScanMembers(ka, b.members.data(), b.southOf.data(), b.next, b.members.size(), scan, &partners_[found]);
         }
       }
     }
-    if (partners_.empty()) return;
-    std::sort(partners_.begin(), partners_.end());
+    if (found == 0) return;
+    const auto first = partners_.begin(), last = first + static_cast<std::ptrdiff_t>(found);
+    std::sort(first, last);
     // The walk ends at the first opposed unit beyond the window; only a unit between A and its
     // last partner that lies that far south can end it before a partner.
     size_t end = keys_.size();
-    if (static_cast<int64_t>(MostSouth(i + 1, partners_.back())) - ka.lat >= window_) {
-      for (size_t j = i + 1; j <= partners_.back(); ++j)
+    const uint32_t furthest = *(last - 1);
+    if (static_cast<int64_t>(MostSouth(i + 1, furthest)) - ka.lat >= window_) {
+      for (size_t j = i + 1; j <= furthest; ++j)
         if (Opposed(ka, keys_[j]) && static_cast<int64_t>(keys_[j].lat) - ka.lat >= window_) {
           end = j;
           break;
         }
     }
-    for (const uint32_t j : partners_) {
-      if (j >= end || TestPair(i, j) == Step::Stop) break;
+    for (auto at = first; at != last; ++at) {
+      if (*at >= end || TestPair(i, *at) == Step::Stop) break;
     }
   }
 
@@ -658,6 +798,8 @@ class PairSweep {
   std::vector<std::pair<uint8_t, std::vector<uint16_t>>> bucketsBySide_;  // bucket indices by side
   std::vector<std::vector<int32_t>> most_;  // most_[k][j]: greatest Lat of keys j..j + 2^k - 1
   bool mostBuilt_ = false;
+  bool lonsPlain_ = false;  // no difference of two keys' Lon wraps
+  std::vector<uint8_t> cellOf_;  // the cell of each member of the bucket being divided
   int16_t los_[17][16];  // LosRange by effective band and line-of-sight band
   std::vector<uint32_t> partners_;
   std::vector<Kind> kinds_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "combat/Acoustic.h"
 #include "combat/SensorState.h"
@@ -133,6 +134,37 @@ TEST_F(Detection, LookoutsSeeShipsAtEighteenMilesButNotNineteen) {
       EXPECT_EQ(target->Group->EstLat, target->Lat);
       EXPECT_EQ(eye->Group->ClosestFix, 18);
     }
+  }
+}
+
+TEST_F(Detection, ALongLineOfShipsIsSeenByTheLookoutsNearEachWhereverTheyLie) {
+  // Sixty ships twelve miles apart along a parallel, and lookouts ten miles north of some of
+  // them (the ends too): each ship is seen exactly when a lookout lies within eighteen miles,
+  // however the line is divided for the sweep.
+  constexpr int kShips = 60;
+  Unit* ships[kShips];
+  int32_t lon = kLon;
+  for (Unit*& ship : ships) {
+    ship = Place('S', 1, lon, kColat, 9);
+    int32_t lat = kColat;
+    Offset(lon, kColat, 90, 12, &lon, &lat);
+  }
+  std::vector<Unit*> eyes;
+  for (int k : {0, 7, 8, 30, 46, 59}) {
+    int32_t eyeLon, eyeLat;
+    Offset(ships[k]->Lon, kColat, 0, 10, &eyeLon, &eyeLat);
+    eyes.push_back(Lookout(0, eyeLon, eyeLat));
+  }
+  Sweeps(1);
+  for (int k = 0; k < kShips; ++k) {
+    bool near = false;
+    for (const Unit* eye : eyes) {
+      int32_t range = 0, bearing = 0;
+      FindRangeBearing(eye->Lat, eye->Lon, ships[k]->Lat, ships[k]->Lon, &range, &bearing);
+      ASSERT_TRUE(DU_NM(range) <= 16 || DU_NM(range) >= 21) << "no range at the edge of sight";
+      near = near || DU_NM(range) <= 16;
+    }
+    EXPECT_EQ(ships[k]->Seen & 1, near ? 1 : 0) << k;
   }
 }
 
