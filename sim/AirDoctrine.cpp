@@ -230,15 +230,6 @@ bool SendPatrolAircraft(Group* y, Group* x) {
   return false;
 }
 
-// Whether a group that was listed at a count of list changes is listed still: without a change
-// since then it is, and the set of listed groups is not asked.
-bool StillListed(const Group* g, uint64_t listedAt) {
-  const bool listed = RecordListChanges == listedAt || IsValidGroup(g);
-  if constexpr (kCheckRecordCaches)
-    if (listed != (IsValidGroup(g) != 0)) RecordCacheMismatch("StillListed");
-  return listed;
-}
-
 bool HasAirUnits(const Group* g) {
   for (const Unit* u = g->Units; u; u = u->GroupNext)
     if (IsAirLetter(u->Type)) return true;
@@ -275,10 +266,8 @@ void AnswerGroup(Group* x, GroupsByRange* walk, AirUnitHolders* holders) {
       if (!HasAirOrders(y) && AllFormedUp(y) && CanIntercept(y, nullptr, x) && AirAttacker(y, x, 1)) return;
       continue;
     }
-    // The walk gave y at this count of list changes, so y is listed while the count stays.
-    const uint64_t listedAt = RecordListChanges;
     if (HoldsAirUnits(holders, walk->Place, y) && SendPatrolAircraft(y, x)) return;
-    if (StillListed(y, listedAt) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
+    if (IsValidGroup(y) && y->Side == EnemySide && MakeAirStrike(y, x)) return;
   }
 }
 
@@ -309,7 +298,6 @@ void eff112() {
   gPassLoadouts = &loadouts;
   for (Group* x = StartGroup; x && x != EndGroup;) {
     Group* next = x->Next;
-    const uint64_t listedAt = RecordListChanges;
     const char t = get_group_type(x, 1);
     bool eligible = x->Side == FriendlySide && x->Known != 0 && !IsBaseLetter(t) && t != 'T';
     if (eligible && !IsAirLetter(t) && x->Units && is_sinking(x->Units) &&
@@ -317,7 +305,7 @@ void eff112() {
       eligible = false;
     if (eligible) AnswerGroup(x, &walk, &holders);
     // Split-off patrol groups join the list; the walk goes on from a group still listed.
-    if (next && !StillListed(next, listedAt)) break;
+    if (next && !IsValidGroup(next)) break;
     x = next;
   }
   gPassLoadouts = nullptr;
@@ -326,7 +314,6 @@ void eff112() {
 void eff116() {
   for (Group* a = StartGroup; a;) {
     Group* next = a->Next;
-    const uint64_t listedAt = RecordListChanges;
     if (a->Side == EnemySide && IsAirLetter(a->Type)) {
       for (Group* p = Bhead.FirstGroup; p; p = p->Next) {
         if (p->Side != FriendlySide || !p->Units || is_sinking(p->Units) || p->Known == 0) continue;
@@ -346,7 +333,7 @@ void eff116() {
         PostBreakOffSpeeds(a);
       }
     }
-    if (next && !StillListed(next, listedAt)) break;
+    if (next && !IsValidGroup(next)) break;
     a = next;
   }
 }
